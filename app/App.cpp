@@ -1,0 +1,24 @@
+#include "App.h"
+
+#include "Menu.h"
+#include "WinQuorl.h"
+
+App::App(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("quorl"));
+    setApplicationVersion(QStringLiteral("0.1.0"));
+    setOrganizationName(QStringLiteral("Zandrel"));
+    Menu::instance();
+    QMetaObject::invokeMethod(this, &App::Event_Open, Qt::QueuedConnection);
+}
+
+void App::Event_Open()
+{
+    auto library = std::make_unique<quorlLib>(m_windows);
+    pelk = std::move(library);
+    WinQuorl *main = m_windows.mainWindow();
+    main->show();
+    main->raise();
+    main->activateWindow();
+}

@@ -1,0 +1,44 @@
+#include "Dictionary.h"
+
+#include "TextOrder.h"
+
+namespace {
+constexpr qint32 freeSlot = -1;
+}
+
+std::size_t Dictionary::slotFor(QStringView key, std::size_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_slots[i] != freeSlot && !TextOrder::equal(m_entries[size_t(m_slots[i])].key, key))
+        i = (i + 1) & mask;
+    return i;
+}
+
+qsizetype Dictionary::find(QStringView key) const
+{
+    return m_slots.empty() ? -1 : m_slots[slotFor(key, TextOrder::hash(key))];
+}
+
+void Dictionary::assign(const QString &key, const QString &value)
+{
+    // Keep the table at most half full so probe runs stay short.
+    if (size_t(count() + 1) * 2 > m_slots.size()) {
+        m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, freeSlot);
+        for (qsizetype entry = 0; entry < count(); ++entry)
+            m_slots[slotFor(m_entries[size_t(entry)].key, TextOrder::hash(m_entries[size_t(entry)].key))] = qint32(entry);
+    }
+    const std::size_t slot = slotFor(key, TextOrder::hash(key));
+    if (m_slots[slot] != freeSlot) {
+        m_entries[size_t(m_slots[slot])].value = value;
+        return;
+    }
+    m_slots[slot] = qint32(count());
+    m_entries.push_back({key, value});
+}
+
+QString Dictionary::lookup(QStringView key, const QString &fallback) const
+{
+    const qsizetype entry = find(key);
+    return entry >= 0 ? m_entries[size_t(entry)].value : fallback;
+}

@@ -1,0 +1,201 @@
+#include "WinQuorl.h"
+
+#include "AnchorLayout.h"
+#include "Menu.h"
+#include "WindowFrame.h"
+#include "Windows.h"
+#include "quorlLib.h"
+#include "winPref.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QEvent>
+#include <QPushButton>
+
+namespace {
+
+constexpr Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
+constexpr Qt::Edges topRightBottom = Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+
+template<typename Control>
+Control *makeControl(AnchorLayout *layout, const char *name, QRect rect, Qt::Edges anchors)
+{
+    auto *control = new Control;
+    control->setObjectName(QLatin1String(name));
+    layout->addControl(control, rect, anchors);
+    return control;
+}
+
+QListWidget *makeList(AnchorLayout *layout, const char *name, QRect rect)
+{
+    auto *list = makeControl<QListWidget>(layout, name, rect, topRightBottom);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setUniformItemSizes(true);
+    return list;
+}
+
+QPushButton *makeButton(AnchorLayout *layout, const char *name, QRect rect, const char *caption)
+{
+    auto *button = makeControl<QPushButton>(layout, name, rect, topRight);
+    button->setText(QLatin1String(caption));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+WinQuorl::WinQuorl(Windows &windows)
+    : m_windows(windows)
+{
+    setObjectName(QStringLiteral("WinQuorl"));
+    for (QMenu *menu : Menu::instance().menus())
+        menuBar()->addMenu(menu);
+    setWindowTitle(QStringLiteral("Zandrel"));
+    WindowFrame{compactSize, {64, 64}, {550, 32000}, true}.apply(*this);
+
+    auto *content = new QWidget;
+    auto *layout = new AnchorLayout(content, compactSize);
+    setCentralWidget(content);
+
+    m_languageList = makeList(layout, "languageList", {0, 32, 185, 312});
+    QFont listFont = m_languageList->font();
+    listFont.setPointSize(14);
+    m_languageList->setFont(listFont);
+    m_prefBut = makeButton(layout, "PrefBut", {-61, 6, 41, 20}, "Pref");
+    m_apiBut = makeButton(layout, "APIBut", {-320, 6, 55, 24}, "API");
+    m_resourcesBut = makeButton(layout, "ResourcesBut", {-211, 6, 90, 24}, "Resources");
+    m_topicsBut = makeButton(layout, "TopicsBut", {-272, 6, 69, 25}, "Topics");
+    m_menuBox = makeList(layout, "MenuBox", {-320, 32, 300, 314});
+    m_searchField = makeControl<QLineEdit>(layout, "SearchField1", {24, 0, 155, 32}, topRight);
+    m_searchField->setClearButtonEnabled(true);
+    m_label = makeControl<QLabel>(layout, "Label1", {3, 5, 20, 18}, topRight);
+    m_label->setText(QStringLiteral("<"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_startBut = makeButton(layout, "startBut", {-126, 6, 58, 25}, "Start");
+    setContentSize(compactSize);
+
+    QWidget *const tabOrder[] = {m_languageList, m_prefBut, m_apiBut, m_resourcesBut, m_topicsBut,
+                                       m_menuBox, m_searchField, m_label, m_startBut};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // A palette is typed into at once.
+    m_searchField->setFocus();
+
+    // Handlers are attached only now, so setting the controls up raises none of them.
+    for (QListWidget *list : {m_languageList, m_menuBox})
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { languageList_Change(list); });
+    connect(m_prefBut, &QPushButton::clicked, this, &WinQuorl::PrefBut_Action);
+    connect(m_apiBut, &QPushButton::clicked, this, [this] { listCategory(208, 231); });
+    connect(m_resourcesBut, &QPushButton::clicked, this, [this] { listCategory(179, 193); });
+    connect(m_topicsBut, &QPushButton::clicked, this, [this] { listCategory(9, 178); });
+    connect(m_startBut, &QPushButton::clicked, this, [this] { listCategory(0, 8); });
+    connect(m_searchField, &QLineEdit::textChanged, this, &WinQuorl::SearchField1_TextChanged);
+    m_label->installEventFilter(this);
+    bindEditItems();
+}
+
+void WinQuorl::setContentSize(QSize size)
+{
+    resize(size.width(), size.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+}
+
+void WinQuorl::setResults(const QStringList &names)
+{
+    m_languageList->clear();
+    m_languageList->addItems(names);
+}
+
+void WinQuorl::languageList_Change(QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    const QString text = selected.isEmpty() ? QString() : selected.first()->text();
+    if (text.isEmpty())
+        return;
+    m_windows.pelk().wordLook(text);
+}
+
+void WinQuorl::PrefBut_Action()
+{
+    winPref *preferences = m_windows.preferencesWindow();
+    preferences->show();
+    preferences->raise();
+    preferences->activateWindow();
+}
+
+void WinQuorl::listCategory(qsizetype first, qsizetype last)
+{
+    const Dictionary &guide = m_windows.pelk().linksMisc;
+    QStringList titles;
+    for (qsizetype i = first; i <= qMin(last, guide.count() - 1); ++i)
+        titles.append(guide.key(i));
+    m_menuBox->clear();
+    m_menuBox->addItems(titles);
+}
+
+void WinQuorl::SearchField1_TextChanged()
+{
+    quorlLib &library = m_windows.pelk();
+    library.wChars = m_searchField->text();
+    library.searchChar(library.wChars);
+}
+
+bool WinQuorl::Label1_MouseDown()
+{
+    return true;
+}
+
+void WinQuorl::Label1_MouseUp()
+{
+    if (m_label->text() == QLatin1String("<")) {
+        m_label->setText(QStringLiteral(">"));
+        resize(width() + paneWidth, height());
+    } else {
+        m_label->setText(QStringLiteral("<"));
+        setContentSize(compactSize);
+    }
+}
+
+bool WinQuorl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_label) {
+        if (event->type() == QEvent::MouseButtonPress)
+            return Label1_MouseDown();
+        if (event->type() == QEvent::MouseButtonRelease) {
+            Label1_MouseUp();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void WinQuorl::bindEditItems()
+{
+    // The Edit items act on the search field while it has the focus, and are disabled otherwise.
+    const Menu &menu = Menu::instance();
+    using Command = void (*)(QLineEdit *);
+    const std::pair<const char *, Command> commands[] = {
+        {"EditUndo", [](QLineEdit *field) { field->undo(); }},
+        {"EditCut", [](QLineEdit *field) { field->cut(); }},
+        {"EditCopy", [](QLineEdit *field) { field->copy(); }},
+        {"EditPaste", [](QLineEdit *field) { field->paste(); }},
+        {"EditClear", [](QLineEdit *field) { field->del(); }},
+    };
+    for (const auto &[name, command] : commands) {
+        QAction *item = menu.item(QLatin1String(name));
+        connect(item, &QAction::triggered, this, [this, command] {
+            if (m_searchField->hasFocus())
+                command(m_searchField);
+        });
+    }
+    const auto enableItems = [this, commands] {
+        for (const auto &command : commands)
+            Menu::instance().item(QLatin1String(command.first))->setEnabled(m_searchField->hasFocus());
+    };
+    connect(qApp, &QApplication::focusChanged, this, enableItems);
+    enableItems();
+}

@@ -1,0 +1,8 @@
+#include "ViewerPlugin.h"
+
+#include "WinDoc.h"
+
+QWidget *ViewerPlugin::createViewer(std::function<QString()> address)
+{
+    return new WinDoc(std::move(address));
+}

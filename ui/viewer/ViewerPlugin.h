@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ViewerModule.h"
+
+#include <QObject>
+
+// Entry point of the viewer module.
+class ViewerPlugin final : public QObject, public ViewerModule
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QuorlViewerModule_iid)
+    Q_INTERFACES(ViewerModule)
+
+public:
+    QWidget *createViewer(std::function<QString()> address) override;
+};

@@ -1,0 +1,68 @@
+#include "WinDoc.h"
+
+#include "AnchorLayout.h"
+#include "WindowFrame.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+#include <QWebEngineView>
+
+namespace {
+constexpr QSize designSize{628, 774};
+}
+
+WinDoc::WinDoc(std::function<QString()> address)
+    : m_address(std::move(address))
+{
+    setObjectName(QStringLiteral("WinDoc"));
+    WindowFrame{designSize, {64, 64}, {32000, 32000}, true}.apply(*this);
+    auto *layout = new AnchorLayout(this, designSize);
+
+    // Below the visible area: it is there for its cancel key.
+    m_pushButton2 = new QPushButton(QStringLiteral("go"));
+    m_pushButton2->setObjectName(QStringLiteral("PushButton2"));
+    m_pushButton2->setAutoDefault(false);
+    layout->addControl(m_pushButton2, {550, 785, 71, 26}, Qt::LeftEdge | Qt::TopEdge);
+    connect(m_pushButton2, &QPushButton::clicked, this, &WinDoc::PushButton2_Action);
+    auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cancel, &QShortcut::activated, m_pushButton2, &QPushButton::click);
+
+    m_docviewer = new QWebEngineView;
+    m_docviewer->setObjectName(QStringLiteral("Docviewer"));
+    layout->addControl(m_docviewer, {{0, 0}, designSize}, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    bindEditCommands();
+
+    updateViewer(); // as the window opens
+}
+
+void WinDoc::updateViewer()
+{
+    const QString address = m_address();
+    emit loadRequested(address);
+    m_docviewer->load(QUrl(address));
+}
+
+void WinDoc::PushButton2_Action()
+{
+    updateViewer();
+}
+
+void WinDoc::bindEditCommands()
+{
+    // The view's own edit commands, under the names of the menu items that carry them.
+    const std::pair<const char *, QWebEnginePage::WebAction> commands[] = {
+        {"EditClear", QWebEnginePage::NoWebAction},
+        {"EditCopy", QWebEnginePage::Copy},
+        {"EditCut", QWebEnginePage::Cut},
+        {"EditPaste", QWebEnginePage::Paste},
+        {"EditSelectAll", QWebEnginePage::SelectAll},
+    };
+    for (const auto &[name, command] : commands) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, [this, command] { m_docviewer->triggerPageAction(command); });
+        addAction(action);
+    }
+}

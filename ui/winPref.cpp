@@ -1,0 +1,104 @@
+#include "winPref.h"
+
+#include "AnchorLayout.h"
+#include "LineControl.h"
+#include "WindowFrame.h"
+#include "quorlLib.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr QSize designSize{312, 313};
+constexpr Qt::Edges topLeft = Qt::TopEdge | Qt::LeftEdge;
+
+template<typename Control>
+Control *makeControl(AnchorLayout *layout, const char *name, QRect rect, Qt::Edges anchors, const char *text)
+{
+    auto *control = new Control(QString::fromUtf8(text));
+    control->setObjectName(QLatin1String(name));
+    layout->addControl(control, rect, anchors);
+    return control;
+}
+
+LineControl *makeLine(AnchorLayout *layout, const char *name, QPoint from, QPoint to)
+{
+    auto *line = new LineControl(from, to, nullptr);
+    line->setObjectName(QLatin1String(name));
+    layout->addControl(line, line->span(), {});
+    return line;
+}
+
+QRadioButton *makeRadio(AnchorLayout *layout, const char *name, QRect rect, const char *text)
+{
+    auto *radio = makeControl<QRadioButton>(layout, name, rect, topLeft, text);
+    // The handlers set both buttons themselves; an exclusive group would refuse to clear one.
+    radio->setAutoExclusive(false);
+    return radio;
+}
+
+} // namespace
+
+winPref::winPref(quorlLib &library)
+    : m_library(library)
+{
+    setObjectName(QStringLiteral("winPref"));
+    WindowFrame{designSize}.apply(*this);
+    auto *layout = new AnchorLayout(this, designSize);
+
+    m_label = makeControl<QLabel>(layout, "Label1", {12, 8, 207, 20}, topLeft, "View documentation with:");
+    m_radioPelk = makeRadio(layout, "RadioPelk", {50, 41, 76, 20}, "quorl");
+    m_radioDefault = makeRadio(layout, "RadioDefault", {51, 73, 155, 20}, "Default web browser");
+    m_line1 = makeLine(layout, "Line1", {-11, 273}, {329, 274});
+    m_versionLabel = makeControl<QLabel>(layout, "pelkVersionLabel", {12, 283, 90, 20}, Qt::LeftEdge | Qt::BottomEdge, "quorl 0.1 - r 2");
+    m_creditLabel = makeControl<QLabel>(layout, "tamwickLabel", {199, 283, 98, 20}, Qt::RightEdge | Qt::BottomEdge, "by the quorl team");
+    m_creditLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_line2 = makeLine(layout, "Line2", {-9, 176}, {320, 176});
+    m_hideMBS = makeControl<QCheckBox>(layout, "CheckHideMBS", {53, 189, 174, 20}, topLeft, "Hide MBS in search");
+    m_hideEinh = makeControl<QCheckBox>(layout, "CheckHideEinh", {53, 217, 174, 20}, topLeft, "Hide Einhugur in search");
+    m_locateEinBut = makeControl<QPushButton>(layout, "locateEinBut", {35, 112, 242, 39}, topLeft, "Locate Einhugur local doc folder...");
+    m_locateEinBut->setEnabled(false);
+    m_locateEinBut->setAutoDefault(false);
+
+    // Clicks only: setting the controls from the settings raises no handler.
+    connect(m_radioPelk, &QRadioButton::clicked, this, &winPref::RadioPelk_Action);
+    connect(m_radioDefault, &QRadioButton::clicked, this, &winPref::RadioDefault_Action);
+    connect(m_hideMBS, &QCheckBox::clicked, this, &winPref::CheckHideMBS_Action);
+    connect(m_hideEinh, &QCheckBox::clicked, this, &winPref::CheckHideEinh_Action);
+    Event_Open();
+}
+
+void winPref::Event_Open()
+{
+    m_radioPelk->setChecked(m_library.showDocQuorl);
+    m_radioDefault->setChecked(!m_library.showDocQuorl);
+    m_hideMBS->setChecked(!m_library.searchMBS);
+    m_hideEinh->setChecked(!m_library.searchEin);
+}
+
+void winPref::RadioPelk_Action()
+{
+    m_library.showDocQuorl = m_radioPelk->isChecked();
+    m_radioDefault->setChecked(!m_library.showDocQuorl);
+}
+
+void winPref::RadioDefault_Action()
+{
+    m_library.showDocQuorl = !m_radioDefault->isChecked();
+    m_radioPelk->setChecked(m_library.showDocQuorl);
+}
+
+void winPref::CheckHideMBS_Action()
+{
+    m_library.searchMBS = !m_hideMBS->isChecked();
+    m_library.buildWordList();
+}
+
+void winPref::CheckHideEinh_Action()
+{
+    m_library.searchEin = !m_hideEinh->isChecked();
+    m_library.buildWordList();
+}
