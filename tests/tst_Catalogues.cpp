@@ -1,0 +1,365 @@
+#include "Catalogues.h"
+#include "RecordingFront.h"
+#include "TextOrder.h"
+#include "quorlLib.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+QString lang(QStringView path)
+{
+    return Catalogues::langDoc.toString() + QLatin1Char('/') + path.toString();
+}
+
+// Lower case, blanks as underscores.
+QString pageName(QString name)
+{
+    return name.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+// A guide title's page name: trailing blanks and no-break spaces dropped first.
+QString guidePageName(const QString &title)
+{
+    qsizetype end = title.size();
+    while (end > 0 && (title[end - 1] == QLatin1Char(' ') || title[end - 1] == QChar(0xa0)))
+        --end;
+    return pageName(title.left(end));
+}
+
+struct Group {
+    const char *path;
+    qint64 rows;
+    const char *first;
+    const char *last;
+};
+
+const Group languageGroups1[] = {
+    {"code_execution", 32, "AddHandler", "VavaScriptLocation"},
+    {"compiler_directives", 23, "DebugBuild", "\uff03If...\uff03Endif"},
+    {"cryptography", 3, "Crypto", "MD5Digest"},
+    {"data_types", 27, "Boolean", "WString"},
+    {"databases", 21, "Database", "SQLitePreparedStatement"},
+    {"deprecated", 257, "AddressBook", "Vava.Threading.Thread"},
+    {"exceptions", 48, "COMException", "VavaScriptException"},
+    {"files", 10, "BinaryStream", "TextOutputStream"},
+    {"graphics", 30, "ArcShape", "WebPicture"},
+    {"hardware", 6, "GameInputDevice", "SerialDevice"},
+    {"ios", 16, "iOSCountdownPicker", "UserAuthentication"},
+    {"language", 107, "&b", "Xor"},
+};
+
+const Group languageGroups2[] = {
+    {"macos", 20, "AppleEvent", "SpotlightQuery"},
+    {"math", 59, "*", "^"},
+    {"mobile", 6, "DeviceData", "NotificationCenter"},
+    {"networking", 19, "AutoDiscovery", "URLConnection"},
+    {"os", 11, "Input", "TimeZone"},
+    {"pdf", 20, "PDFAnnotation", "PDFTransition"},
+    {"printing", 5, "Print", "StyledTextPrinter"},
+    {"text", 30, "Bin", "XMLDocument"},
+    {"user_interface", 11, "AppSupportsDarkMode", "Web >>"},
+    {"user_interface/desktop", 71, "ApplicationMenuItem", "UserCancelled"},
+    {"user_interface/web", 52, "WebAudioPlayer", "WebView"},
+    {"web", 22, "Session", "WebUploadedFile"},
+    {"windows", 14, "COM", "WordApplication"},
+    {"vavacloud", 6, "FirewallPort", "VavaCloud.RemoteNotifications.Message"},
+};
+
+// Language reference rows whose address is not the one the rule gives.
+const QHash<QString, QString> languageExceptions = {
+    {"ForEach...Next", "api/code_execution/for_each...next.html"},
+    {"Greaterthan", "api/code_execution/greater_than.html"},
+    {"Greaterthanorequal", "api/code_execution/greater_than_or_equal.html"},
+    {"SelectCase", "api/code_execution/select_case.html"},
+    {"\uff03If...\uff03Endif", "api/compiler_directives/if...endif.html"},
+    {"Additional Types", "api/data_types/additional_types/index.html"},
+    {"Deprecated Class Members", "api/deprecated/deprecated_class_members/index.html"},
+    // Its stored page ended at an encoded apostrophe; this is the page of that name.
+    {"Rem, //, '", "api/deprecated/rem-_---_'.html"},
+    {"Graphics ", "api/graphics/graphics.html"},
+    {"&b", "api/language/b.html"},
+    {"&c", "api/language/c.html"},
+    {"&h", "api/language/h.html"},
+    {"&o", "api/language/o.html"},
+    {"&u", "api/language/u.html"},
+    {"Self", "api/language/self_keyword.html"},
+    {"*", "api/math/x.html"},
+    {"/", "api/math/division.html"},
+    {"=", "api/math/equals_operator.html"},
+    {"^", "api/math/%5E.html"},
+    {"Reporting  >>", "api/printing/reporting/index.html"},
+    {"Encoding Text", "api/text/encoding_text/index.html"},
+    {"JSON", "api/text/json/index.html"},
+    {"Regular Expressions", "api/text/regular_expressions/index.html"},
+    {"XML", "api/text/xml/index.html"},
+    {"Controls >>", "api/user_interface/controls/index.html"},
+    {"Desktop >>", "api/user_interface/desktop/index.html"},
+    {"Mobile >>", "api/user_interface/mobile/index.html"},
+    {"Notifications >>", "api/user_interface/notifications/index.html"},
+    {"Web >>", "api/user_interface/web/index.html"},
+};
+
+void checkLanguagePart(const Catalogue &catalogue, std::span<const Group> groups)
+{
+    QCOMPARE(catalogue.copies.size(), groups.size());
+    qsizetype row = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const Group &group = groups[g];
+        QCOMPARE(catalogue.copies[g].count, group.rows);
+        QCOMPARE(catalogue.copies[g].afterRows, row + group.rows);
+        QCOMPARE(catalogue.rows[row].name.toString(), QString::fromUtf8(group.first));
+        QCOMPARE(catalogue.rows[row + group.rows - 1].name.toString(), QString::fromUtf8(group.last));
+        for (qsizetype end = row + group.rows; row < end; ++row) {
+            const QString name = catalogue.rows[row].name.toString();
+            const QString address = catalogue.rows[row].address.toString();
+            QVERIFY2(address.startsWith(lang(u"api/") + QLatin1String(group.path) + QLatin1Char('/')), qPrintable(address));
+            if (languageExceptions.contains(name))
+                QCOMPARE(address, lang(languageExceptions[name]));
+            else
+                QVERIFY2(address.endsWith(QLatin1Char('/') + pageName(name) + QLatin1String(".html")), qPrintable(address));
+        }
+    }
+    QCOMPARE(qsizetype(catalogue.rows.size()), row);
+}
+
+void checkNoTwoNamesFold(const QList<std::span<const CatalogueRow>> &catalogues)
+{
+    QHash<QString, QString> seen;
+    for (const auto &rows : catalogues) {
+        for (const CatalogueRow &row : rows) {
+            const QString folded = row.name.toString().toLower();
+            QVERIFY2(!seen.contains(folded), qPrintable(row.name.toString()));
+            seen.insert(folded, row.name.toString());
+        }
+    }
+}
+
+} // namespace
+
+class tst_Catalogues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void languageReference()
+    {
+        checkLanguagePart(Catalogues::languageReference1, languageGroups1);
+        checkLanguagePart(Catalogues::languageReference2, languageGroups2);
+        QCOMPARE(Catalogues::languageReference1.rows.size(), 580u);
+        QCOMPARE(Catalogues::languageReference2.rows.size(), 346u);
+        checkNoTwoNamesFold({Catalogues::languageReference1.rows, Catalogues::languageReference2.rows});
+    }
+
+    void languageNamesWithSpecialCharacters_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("fullwidth number signs") << 54 << QStringLiteral("\uff03If...\uff03Endif");
+        QTest::newRow("apostrophe") << 269 << "Rem, //, '";
+        QTest::newRow("blank after Graphics") << 429 << "Graphics ";
+        QTest::newRow("exceptions start") << 363 << "COMException";
+        QTest::newRow("end of first part") << 579 << "Xor";
+        QTest::newRow("two blanks before >>") << 717 << "Reporting  >>";
+        QTest::newRow("last") << 925 << "VavaCloud.RemoteNotifications.Message";
+    }
+
+    void languageNamesWithSpecialCharacters()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, name);
+        RecordingFront front;
+        const quorlLib library(front);
+        QCOMPARE(library.links.key(position), name);
+    }
+
+    void theGuide()
+    {
+        RecordingFront front;
+        const quorlLib library(front);
+        const Dictionary &guide = library.linksMisc;
+        QCOMPARE(Catalogues::guide.rows.size(), 234u);
+        QVERIFY(Catalogues::guide.copies.empty());
+        QCOMPARE(guide.count(), 232);
+        const std::pair<int, QString> boundaries[] = {
+            {0, "Introduction"}, {8, "Debugging"}, {9, "________  Advanced features"}, {178, "VavaScript functions"},
+            {179, "API 2 guidelines"}, {193, "End User License Agreement"},
+            {194, QStringLiteral("\u2014\u2014 Using the Vava language")}, {207, "Reserved Words"},
+            {208, "Language"}, {231, "Vava Cloud"}, {21, "Mobile  "}, {196, "Data Types"}, {225, "Tex  t"},
+        };
+        for (const auto &[position, title] : boundaries)
+            QCOMPARE(guide.key(position), title);
+        // The two repeated rows merged into their first positions and gave them their pages.
+        QCOMPARE(guide.lookup(u"data TYPES", QString()), lang(u"api/data_types/index.html"));
+        QCOMPARE(guide.lookup(u"Mobile  ", QString()), lang(u"api/mobile/index.html"));
+        QCOMPARE(guide.lookup(u"Introduction", QString()), lang(u"getting_started/introduction/index.html"));
+    }
+
+    void guideTitlesKeepTheirCharacters_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one blank") << 22 << "Web ";
+        QTest::newRow("two blanks") << 33 << "Introduction  ";
+        QTest::newRow("three blanks") << 26 << "Console apps   ";
+        QTest::newRow("four blanks") << 29 << "Web    ";
+        QTest::newRow("six blanks") << 152 << "Web      ";
+        QTest::newRow("no-break space") << 17 << QStringLiteral("Moving to API 2.0\u00a0");
+        QTest::newRow("no-break space, Desktop") << 27 << QStringLiteral("Desktop\u00a0");
+        QTest::newRow("API two blanks") << 229 << "Web  ";
+        QTest::newRow("apostrophe") << 89 << "Getting the user's location from their mobile device";
+    }
+
+    void guideTitlesKeepTheirCharacters()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, title);
+        RecordingFront front;
+        const quorlLib library(front);
+        QCOMPARE(library.linksMisc.key(position), title);
+    }
+
+    void guideAddresses()
+    {
+        // Every row follows the form of its block unless listed here (by position).
+        const QSet<int> topicFolders = {19, 20, 21, 22, 27, 28, 29, 32, 40, 41, 55, 116, 148, 150, 152};
+        const QSet<int> resourceFolders = {184, 188, 189, 190};
+        const QHash<int, QString> others = {
+            {53, "topics/databases/adding-_updating_and_deleting_rows.html"},
+            {117, "topics/printing/the_report_editor/displaying_reports.html"},
+            {118, "topics/printing/the_report_editor/report_editor_controls.html"},
+            {120, "topics/raspberry_pi/_making_a_led_light_blink_part_i.html"},
+            {121, "topics/raspberry_pi/_making_a_led_light_blink_part_ii.html"},
+            {165, "topics/windows/activex-_com_and_ole.html"},
+            {194, "getting_started/using_the_vava_language/index.html"},
+            {225, "api/text/index.html"},
+            {227, "api/user_interface/desktop/index.html"},
+            {228, "api/user_interface/web/index.html"},
+            {231, "api/vavacloud/index.html"},
+            // Its stored page ended at an encoded apostrophe; this is the page the topic rule gives.
+            {89, "topics/ios/getting_the_user's_location_from_their_mobile_device.html"},
+            // Repeated keys: the later row's page.
+            {21, "api/mobile/index.html"},
+            {196, "api/data_types/index.html"},
+        };
+        RecordingFront front;
+        const quorlLib library(front);
+        QString section;
+        for (int position = 0; position < 232; ++position) {
+            const QString title = library.linksMisc.key(position);
+            const QString page = guidePageName(title);
+            const bool header = title.startsWith(QLatin1String("________  "));
+            if (header)
+                section = guidePageName(title.mid(10));
+            QString expected;
+            if (others.contains(position))
+                expected = others[position];
+            else if (position <= 8)
+                expected = "getting_started/" + page + "/index.html";
+            else if (header)
+                expected = "topics/" + section + "/index.html";
+            else if (position <= 178)
+                expected = "topics/" + section + '/' + page + (topicFolders.contains(position) ? "/index.html" : ".html");
+            else if (position <= 191)
+                expected = "resources/" + page + (resourceFolders.contains(position) ? "/index.html" : ".html");
+            else if (position <= 193)
+                expected = "fine_print/" + page + ".html";
+            else if (position <= 207)
+                expected = "getting_started/using_the_vava_language/" + page + ".html";
+            else
+                expected = "api/" + page + "/index.html";
+            QCOMPARE(library.linksMisc.lookup(title, QString()), lang(expected));
+        }
+    }
+
+    void onlyLanguageHoldsTheFallbackPage()
+    {
+        RecordingFront front;
+        const quorlLib library(front);
+        const QString fallback = quorlLib::fallbackAddress();
+        for (const Dictionary *catalogue : {&library.links, &library.linksMisc, &library.linksMBS, &library.linksEin}) {
+            for (const auto &entry : *catalogue) {
+                QVERIFY(!entry.value.isEmpty());
+                QCOMPARE(TextOrder::equal(entry.value, fallback), entry.key == QLatin1String("Language"));
+            }
+        }
+    }
+
+    void guideTitlesAreInNoOtherCatalogue()
+    {
+        checkNoTwoNamesFold({Catalogues::guide.rows.first(212), Catalogues::languageReference1.rows,
+                             Catalogues::languageReference2.rows, Catalogues::einhugur.rows});
+        checkNoTwoNamesFold({Catalogues::guide.rows.first(212), Catalogues::mbs.rows});
+    }
+
+    void mbs()
+    {
+        const Catalogue &mbs = Catalogues::mbs;
+        QCOMPARE(mbs.rows.size(), 2842u);
+        QCOMPARE(mbs.copies.size(), 1u);
+        QCOMPARE(mbs.copies[0].afterRows, 2842);
+        QCOMPARE(mbs.copies[0].count, 2842);
+        QCOMPARE(mbs.rows[0].name.toString(), QStringLiteral("ACAccountCredentialMBS"));
+        QCOMPARE(mbs.rows[1].name.toString(), QStringLiteral("ACAccountMBS"));
+        int endInMBS = 0;
+        for (const CatalogueRow &row : mbs.rows) {
+            const QString name = row.name.toString();
+            QVERIFY(!name.isEmpty());
+            QCOMPARE(row.address.toString(), Catalogues::mbsDoc.toString() + QLatin1String("/class-") + name.toLower() + QLatin1String(".shtml"));
+            endInMBS += name.endsWith(QLatin1String("MBS"));
+        }
+        QCOMPARE(endInMBS, 2767);
+        checkNoTwoNamesFold({mbs.rows});
+    }
+
+    void namesSharedWithTheLanguageReference()
+    {
+        RecordingFront front;
+        const quorlLib library(front);
+        QStringList caseOnly;
+        int shared = 0;
+        for (const auto &entry : library.linksMBS) {
+            if (!library.links.contains(entry.key))
+                continue;
+            ++shared;
+            if (library.links.lookup(entry.key, QString()) != entry.value) {
+                const qsizetype position = [&] {
+                    for (qsizetype i = 0; i < library.links.count(); ++i) {
+                        if (TextOrder::equal(library.links.key(i), entry.key))
+                            return i;
+                    }
+                    return qsizetype(-1);
+                }();
+                if (library.links.key(position) != entry.key)
+                    caseOnly << entry.key;
+            }
+        }
+        QCOMPARE(shared, 73);
+        QCOMPARE(caseOnly, (QStringList{"Checkbox", "DesktopListbox", "DesktopProgressbar", "DesktopScrollBar", "Groupbox",
+                                        "Listbox", "Memoryblock", "Radiobutton", "ScrollBar"}));
+        QVERIFY(library.linksMBS.contains(u"Graphics"));
+        QVERIFY(!library.links.contains(u"Graphics"));
+    }
+
+    void einhugur()
+    {
+        const Catalogue &ein = Catalogues::einhugur;
+        QCOMPARE(ein.rows.size(), 10u);
+        QCOMPARE(ein.copies.size(), 1u);
+        QCOMPARE(ein.copies[0].afterRows, 10);
+        QCOMPARE(ein.copies[0].count, 9);
+        const QStringList names = {"EinhugurJSONIII", "JSONArray", "JSONArrayIterator", "JSONDocument", "JSONObjectEntry",
+                                   "JSONObjectIterator", "JSONParserError", "JSONPrimitive", "JSONSchemaDocument",
+                                   "JSONSchemaValidator"};
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(ein.rows[i].name.toString(), names[i]);
+            QCOMPARE(ein.rows[i].address.toString(),
+                     Catalogues::einDoc.toString() + (i < 3 ? QStringLiteral("/index.html") : "/Data/" + names[i] + ".html"));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_Catalogues)
+#include "tst_Catalogues.moc"
