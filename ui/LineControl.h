@@ -8,7 +8,7 @@ class LineControl final : public QWidget
 public:
     LineControl(QPoint from, QPoint to, QWidget *parent);
 
-    QRect span() const { return QRect(m_from, m_to).normalized().adjusted(0, 0, 1, 1); }
+    QRect span() const { return QRect(m_from, m_to).normalized(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

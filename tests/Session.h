@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Windows.h"
+#include "quorlLib.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <memory>
+
+// The program as its start-up wires it: the library built through the windows, then held in pelk.
+struct Session {
+    explicit Session(ViewerModule *viewerModule = nullptr)
+        : windows(pelk, viewerModule)
+    {
+        auto library = std::make_unique<quorlLib>(windows);
+        pelk = std::move(library);
+    }
+
+    std::unique_ptr<quorlLib> pelk;
+    Windows windows;
+};
+
+// Catches what would go to the default browser for as long as it lives.
+class BrowserCatcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    BrowserCatcher()
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~BrowserCatcher() override
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+
+    QStringList opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url.toString()); }
+};

@@ -1,0 +1,294 @@
+#include "FakeViewer.h"
+#include "Session.h"
+#include "WinQuorl.h"
+#include "winPref.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList rows(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QSize contentSize(const WinQuorl *window)
+{
+    return window->centralWidget()->size();
+}
+
+void clickLabel(WinQuorl *window)
+{
+    QTest::mouseClick(window->Label1(), Qt::LeftButton);
+}
+
+} // namespace
+
+class tst_WinQuorl : public QObject
+{
+    Q_OBJECT
+
+    FakeViewerModule *viewers = nullptr;
+    std::unique_ptr<Session> session;
+    WinQuorl *window = nullptr;
+
+private slots:
+    void init()
+    {
+        viewers = new FakeViewerModule;
+        session = std::make_unique<Session>(viewers);
+        window = session->windows.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void cleanup()
+    {
+        session.reset();
+        delete viewers;
+    }
+
+    void startsAsAnEmptyPalette()
+    {
+        QCOMPARE(window->objectName(), QStringLiteral("WinQuorl"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Zandrel"));
+        QCOMPARE(contentSize(window), QSize(186, 344));
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(window->SearchField1()->text().isEmpty());
+        QCOMPARE(window->languageList()->count(), 0);
+        QCOMPARE(window->MenuBox()->count(), 0);
+        QCOMPARE(window->Label1()->text(), QStringLiteral("<"));
+        QCOMPARE(QApplication::focusWidget(), window->SearchField1());
+        // The build made the window once; asking again gives the same one.
+        QCOMPARE(session->windows.mainWindow(), window);
+    }
+
+    void controlsSitWhereStored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("compact");
+        QTest::addColumn<QRect>("widened");
+        QTest::newRow("languageList") << "languageList" << QRect(0, 32, 185, 312) << QRect(320, 32, 185, 312);
+        QTest::newRow("PrefBut") << "PrefBut" << QRect(-61, 6, 41, 20) << QRect(259, 6, 41, 20);
+        QTest::newRow("APIBut") << "APIBut" << QRect(-320, 6, 55, 24) << QRect(0, 6, 55, 24);
+        QTest::newRow("ResourcesBut") << "ResourcesBut" << QRect(-211, 6, 90, 24) << QRect(109, 6, 90, 24);
+        QTest::newRow("TopicsBut") << "TopicsBut" << QRect(-272, 6, 69, 25) << QRect(48, 6, 69, 25);
+        QTest::newRow("MenuBox") << "MenuBox" << QRect(-320, 32, 300, 314) << QRect(0, 32, 300, 314);
+        QTest::newRow("SearchField1") << "SearchField1" << QRect(24, 0, 155, 32) << QRect(344, 0, 155, 32);
+        QTest::newRow("Label1") << "Label1" << QRect(3, 5, 20, 18) << QRect(323, 5, 20, 18);
+        QTest::newRow("startBut") << "startBut" << QRect(-126, 6, 58, 25) << QRect(194, 6, 58, 25);
+    }
+
+    void controlsSitWhereStored()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, compact);
+        QFETCH(QRect, widened);
+        auto *control = window->findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), compact);
+        clickLabel(window);
+        QCOMPARE(contentSize(window), QSize(506, 344));
+        QCOMPARE(control->geometry(), widened);
+    }
+
+    void tabOrderFollowsTheStoredNumbers()
+    {
+        const QStringList expected = {"languageList", "PrefBut", "APIBut", "ResourcesBut", "TopicsBut", "MenuBox", "SearchField1"};
+        QWidget *w = window->languageList();
+        for (const QString &name : expected) {
+            QCOMPARE(w->objectName(), name);
+            w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus))
+                w = w->nextInFocusChain();
+        }
+    }
+
+    void typingListsMatchesAndClearingEmpties()
+    {
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("jsonS"));
+        QCOMPARE(rows(window->languageList()), (QStringList{"JSONSchemaDocument", "JSONSchemaValidator"}));
+        QCOMPARE(session->pelk->wChars, QStringLiteral("jsonS"));
+        QTest::keyClick(window->SearchField1(), Qt::Key_Backspace);
+        QCOMPARE(window->languageList()->count(), 12);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(window->SearchField1(), Qt::Key_Backspace);
+        QCOMPARE(window->languageList()->count(), 0);
+        QVERIFY(session->pelk->wChars.isEmpty());
+    }
+
+    void categoryButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("Start") << "startBut" << 9 << "Introduction" << "Debugging";
+        QTest::newRow("Topics") << "TopicsBut" << 170 << "________  Advanced features" << "VavaScript functions";
+        QTest::newRow("Resources") << "ResourcesBut" << 15 << "API 2 guidelines" << "End User License Agreement";
+        QTest::newRow("API") << "APIBut" << 24 << "Language" << "Vava Cloud";
+    }
+
+    void categoryButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, count);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        auto *pressed = window->findChild<QPushButton *>(button);
+        for (int press = 0; press < 2; ++press) {
+            pressed->click();
+            const QStringList listed = rows(window->MenuBox());
+            QCOMPARE(listed.size(), count);
+            QCOMPARE(listed.first(), first);
+            QCOMPARE(listed.last(), last);
+        }
+        QCOMPARE(window->languageList()->count(), 0);
+        QCOMPARE(contentSize(window), QSize(186, 344));
+    }
+
+    void theApiListShowsTitlesAsStored()
+    {
+        window->APIBut()->click();
+        const QStringList listed = rows(window->MenuBox());
+        QVERIFY(listed.contains(QStringLiteral("Databases  ")));
+        QVERIFY(listed.contains(QStringLiteral("Tex  t")));
+        QVERIFY(!listed.contains(QStringLiteral("Data types")));
+        QVERIFY(!listed.contains(QStringLiteral("Mobile  ")));
+    }
+
+    void choosingARowLooksItUp()
+    {
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("abs"));
+        window->languageList()->setCurrentRow(0);
+        QCOMPARE(viewers->made, 1);
+        const QString abs = session->pelk->links.lookup(u"Abs", QString());
+        QCOMPARE(viewers->last->loads, (QStringList{abs, abs}));
+        QCOMPARE(window->languageList()->currentRow(), 0);
+        QCOMPARE(window->SearchField1()->text(), QStringLiteral("abs"));
+
+        // The same row again changes no selection and raises nothing.
+        QTest::mouseClick(window->languageList()->viewport(), Qt::LeftButton, {},
+                          window->languageList()->visualItemRect(window->languageList()->item(0)).center());
+        QCOMPARE(viewers->last->loads.size(), 2);
+    }
+
+    void aHeaderRowIsLookedUpWithItsUnderscoresAndBlanks()
+    {
+        window->TopicsBut()->click();
+        window->MenuBox()->setCurrentRow(0);
+        QCOMPARE(session->pelk->wLink, session->pelk->linksMisc.lookup(u"________  Advanced features", QString()));
+        QVERIFY(session->pelk->wLink.endsWith(QLatin1String("/topics/advanced_features/index.html")));
+        // Listing again empties the list; the empty selection looks nothing up.
+        const QString before = session->pelk->wLink;
+        window->startBut()->click();
+        QCOMPARE(session->pelk->wLink, before);
+        QCOMPARE(viewers->last->loads.size(), 2);
+    }
+
+    void keyboardSelectionLooksUpLikeAClick()
+    {
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("json"));
+        window->languageList()->setFocus();
+        window->languageList()->setCurrentRow(0);
+        QTest::keyClick(window->languageList(), Qt::Key_Down);
+        QCOMPARE(window->languageList()->currentItem()->text(), QStringLiteral("JSONArray"));
+        QVERIFY(session->pelk->wLink.endsWith(QLatin1String("/index.html")));
+        QCOMPARE(viewers->last->loads.last(), session->pelk->linksEin.lookup(u"JSONArray", QString()));
+    }
+
+    void theViewerWindowIsMadeOnceWhileOpen()
+    {
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        QPointer<FakeViewer> first = viewers->last;
+        first->resize(300, 200);
+        session->pelk->wordLook(QStringLiteral("Acos"));
+        QCOMPARE(viewers->made, 1);
+        QCOMPARE(first->loads.size(), 3);
+        QCOMPARE(first->size(), QSize(300, 200));
+        QVERIFY(first->isVisible());
+
+        first->close();
+        QTRY_VERIFY(!first);
+        session->pelk->wordLook(QStringLiteral("Acos"));
+        QCOMPARE(viewers->made, 2);
+        QCOMPARE(viewers->last->loads.size(), 2);
+        QCOMPARE(viewers->last->size(), QSize(628, 774));
+    }
+
+    void browserModeLeavesTheViewerAlone()
+    {
+        BrowserCatcher browser;
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        session->pelk->showDocQuorl = false;
+        session->pelk->wordLook(QStringLiteral("Acos"));
+        const QString acos = session->pelk->links.lookup(u"Acos", QString());
+        QCOMPARE(browser.opened, QStringList{QUrl(acos).toString()});
+        QCOMPARE(viewers->made, 1);
+        QCOMPARE(viewers->last->loads.size(), 2);
+    }
+
+    void widthToggle()
+    {
+        clickLabel(window);
+        QCOMPARE(window->Label1()->text(), QStringLiteral(">"));
+        QCOMPARE(contentSize(window), QSize(506, 344));
+        window->setContentSize({506, 500});
+        clickLabel(window);
+        QCOMPARE(window->Label1()->text(), QStringLiteral("<"));
+        QCOMPARE(contentSize(window), QSize(186, 344));
+
+        // The request past the maximum width is limited by the window.
+        window->setContentSize({300, 344});
+        clickLabel(window);
+        QCOMPARE(contentSize(window).width(), 550);
+    }
+
+    void aReleaseAnywhereToggles()
+    {
+        QTest::mousePress(window->Label1(), Qt::LeftButton);
+        QTest::mouseRelease(window->Label1(), Qt::LeftButton, {}, QPoint(-50, 200));
+        QCOMPARE(window->Label1()->text(), QStringLiteral(">"));
+    }
+
+    void resizingByHandMovesControlsWithTheirEdges()
+    {
+        window->setContentSize({246, 400});
+        QCOMPARE(window->languageList()->geometry(), QRect(60, 32, 185, 368));
+        QCOMPARE(window->MenuBox()->geometry(), QRect(-260, 32, 300, 370));
+        QCOMPARE(window->SearchField1()->geometry(), QRect(84, 0, 155, 32));
+        QCOMPARE(window->Label1()->text(), QStringLiteral("<"));
+    }
+
+    void escapePressesNoButton()
+    {
+        window->startBut()->click();
+        QCOMPARE(window->MenuBox()->count(), 9);
+        window->MenuBox()->clear();
+        QSignalSpy spy(window->PrefBut(), &QPushButton::clicked);
+        QTest::keyClick(window->SearchField1(), Qt::Key_Escape);
+        QCOMPARE(window->MenuBox()->count(), 0);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void prefOpensOnePreferencesWindow()
+    {
+        window->PrefBut()->click();
+        winPref *preferences = session->windows.preferencesWindow();
+        QVERIFY(preferences->isVisible());
+        const QStringList wordList = session->pelk->wordList;
+        window->PrefBut()->click();
+        QCOMPARE(session->windows.preferencesWindow(), preferences);
+        QCOMPARE(session->pelk->wordList, wordList);
+    }
+};
+
+QTEST_MAIN(tst_WinQuorl)
+#include "tst_WinQuorl.moc"

@@ -1,0 +1,197 @@
+#include "FakeViewer.h"
+#include "LineControl.h"
+#include "Session.h"
+#include "WinQuorl.h"
+#include "winPref.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+class tst_winPref : public QObject
+{
+    Q_OBJECT
+
+    FakeViewerModule *viewers = nullptr;
+    std::unique_ptr<Session> session;
+    WinQuorl *main = nullptr;
+
+    winPref *open()
+    {
+        main->PrefBut()->click();
+        winPref *preferences = session->windows.preferencesWindow();
+        return QTest::qWaitForWindowExposed(preferences) ? preferences : nullptr;
+    }
+
+    QStringList search(const QString &text)
+    {
+        main->SearchField1()->setText(text);
+        QStringList found;
+        for (int i = 0; i < main->languageList()->count(); ++i)
+            found << main->languageList()->item(i)->text();
+        return found;
+    }
+
+private slots:
+    void init()
+    {
+        viewers = new FakeViewerModule;
+        session = std::make_unique<Session>(viewers);
+        main = session->windows.mainWindow();
+    }
+
+    void cleanup()
+    {
+        session.reset();
+        delete viewers;
+    }
+
+    void firstOpeningShowsTheDefaults()
+    {
+        winPref *preferences = open();
+        QVERIFY(preferences);
+        QCOMPARE(preferences->objectName(), QStringLiteral("winPref"));
+        QVERIFY(preferences->RadioPelk()->isChecked());
+        QVERIFY(!preferences->RadioDefault()->isChecked());
+        QVERIFY(!preferences->CheckHideMBS()->isChecked());
+        QVERIFY(!preferences->CheckHideEinh()->isChecked());
+        QVERIFY(!preferences->locateEinBut()->isEnabled());
+        QCOMPARE(preferences->RadioPelk()->text(), QStringLiteral("quorl"));
+        QCOMPARE(preferences->pelkVersionLabel()->text(), QStringLiteral("quorl 0.1 - r 2"));
+        QCOMPARE(preferences->size(), QSize(312, 313));
+        QVERIFY(!(preferences->windowFlags() & Qt::WindowStaysOnTopHint));
+        // Stacked above the floating main window.
+        QCOMPARE(preferences->windowHandle()->transientParent(), main->windowHandle());
+    }
+
+    void controlsSitWhereStoredAndFollowTheirEdges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QPoint>("moveOnGrowth");
+        QTest::newRow("Label1") << "Label1" << QRect(12, 8, 207, 20) << QPoint(0, 0);
+        QTest::newRow("RadioPelk") << "RadioPelk" << QRect(50, 41, 76, 20) << QPoint(0, 0);
+        QTest::newRow("RadioDefault") << "RadioDefault" << QRect(51, 73, 155, 20) << QPoint(0, 0);
+        QTest::newRow("Line1") << "Line1" << QRect(-11, 273, 341, 2) << QPoint(0, 0);
+        QTest::newRow("pelkVersionLabel") << "pelkVersionLabel" << QRect(12, 283, 90, 20) << QPoint(0, 1);
+        QTest::newRow("tamwickLabel") << "tamwickLabel" << QRect(199, 283, 98, 20) << QPoint(1, 1);
+        QTest::newRow("Line2") << "Line2" << QRect(-9, 176, 330, 1) << QPoint(0, 0);
+        QTest::newRow("CheckHideMBS") << "CheckHideMBS" << QRect(53, 189, 174, 20) << QPoint(0, 0);
+        QTest::newRow("CheckHideEinh") << "CheckHideEinh" << QRect(53, 217, 174, 20) << QPoint(0, 0);
+        QTest::newRow("locateEinBut") << "locateEinBut" << QRect(35, 112, 242, 39) << QPoint(0, 0);
+    }
+
+    void controlsSitWhereStoredAndFollowTheirEdges()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, stored);
+        QFETCH(QPoint, moveOnGrowth);
+        winPref *preferences = open();
+        auto *control = preferences->findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), stored);
+        preferences->resize(412, 363);
+        QCOMPARE(control->geometry(), stored.translated(moveOnGrowth.x() * 100, moveOnGrowth.y() * 50));
+    }
+
+    void radioPairChoosesWhereThePageOpens()
+    {
+        BrowserCatcher browser;
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        QCOMPARE(viewers->made, 1);
+
+        winPref *preferences = open();
+        QTest::mouseClick(preferences->RadioDefault(), Qt::LeftButton);
+        QVERIFY(!session->pelk->showDocQuorl);
+        QVERIFY(preferences->RadioDefault()->isChecked());
+        QVERIFY(!preferences->RadioPelk()->isChecked());
+        session->pelk->wordLook(QStringLiteral("Acos"));
+        QCOMPARE(browser.opened.size(), 1);
+        QCOMPARE(viewers->last->loads.size(), 2);
+
+        QTest::mouseClick(preferences->RadioPelk(), Qt::LeftButton);
+        QVERIFY(session->pelk->showDocQuorl);
+        QVERIFY(preferences->RadioPelk()->isChecked());
+        QVERIFY(!preferences->RadioDefault()->isChecked());
+        session->pelk->wordLook(QStringLiteral("Acos"));
+        QCOMPARE(browser.opened.size(), 1);
+        QCOMPARE(viewers->last->loads.size(), 3);
+    }
+
+    void clickingTheSelectedRadioAgainFlipsTheSetting()
+    {
+        winPref *preferences = open();
+        QTest::mouseClick(preferences->RadioPelk(), Qt::LeftButton);
+        QVERIFY(!session->pelk->showDocQuorl);
+        QVERIFY(!preferences->RadioPelk()->isChecked());
+        QVERIFY(preferences->RadioDefault()->isChecked());
+    }
+
+    void checkBoxes_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("jsonRows");
+        QTest::addColumn<int>("aRows");
+        QTest::newRow("none") << QStringList() << 3704 << 12 << 211;
+        QTest::newRow("MBS") << QStringList{"CheckHideMBS"} << 935 << 11 << 40;
+        QTest::newRow("Einhugur") << QStringList{"CheckHideEinh"} << 3695 << 3 << 211;
+        QTest::newRow("both") << QStringList{"CheckHideMBS", "CheckHideEinh"} << 926 << 2 << 40;
+        QTest::newRow("both, other order") << QStringList{"CheckHideEinh", "CheckHideMBS"} << 926 << 2 << 40;
+        QTest::newRow("MBS off and on") << QStringList{"CheckHideMBS", "CheckHideMBS"} << 3704 << 12 << 211;
+        QTest::newRow("repeated")
+            << QStringList{"CheckHideMBS", "CheckHideEinh", "CheckHideMBS", "CheckHideEinh", "CheckHideEinh"} << 3695 << 3 << 211;
+    }
+
+    void checkBoxes()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, size);
+        QFETCH(int, jsonRows);
+        QFETCH(int, aRows);
+        winPref *preferences = open();
+        for (const QString &box : clicks)
+            QTest::mouseClick(preferences->findChild<QCheckBox *>(box), Qt::LeftButton);
+        QCOMPARE(session->pelk->wordList.size(), size);
+        QCOMPARE(search(QStringLiteral("json")).size(), jsonRows);
+        QCOMPARE(search(QStringLiteral("a")).size(), aRows);
+        QCOMPARE(preferences->CheckHideMBS()->isChecked(), !session->pelk->searchMBS);
+        QCOMPARE(preferences->CheckHideEinh()->isChecked(), !session->pelk->searchEin);
+    }
+
+    void hiddenNamesStayListedUntilTheTextChanges()
+    {
+        QCOMPARE(search(QStringLiteral("zstd")), QStringList{"ZStdMBS"});
+        winPref *preferences = open();
+        QTest::mouseClick(preferences->CheckHideMBS(), Qt::LeftButton);
+        QCOMPARE(main->languageList()->count(), 1);
+        main->languageList()->setCurrentRow(0);
+        QCOMPARE(session->pelk->wLink, quorlLib::fallbackAddress());
+        QCOMPARE(search(QStringLiteral("zst")), QStringList());
+    }
+
+    void aNewWindowShowsTheSettingsAsTheyStand()
+    {
+        winPref *preferences = open();
+        QTest::mouseClick(preferences->RadioDefault(), Qt::LeftButton);
+        QTest::mouseClick(preferences->CheckHideEinh(), Qt::LeftButton);
+        QPointer<winPref> first = preferences;
+        preferences->close();
+        QTRY_VERIFY(!first);
+
+        preferences = open();
+        QVERIFY(!preferences->RadioPelk()->isChecked());
+        QVERIFY(preferences->RadioDefault()->isChecked());
+        QVERIFY(!preferences->CheckHideMBS()->isChecked());
+        QVERIFY(preferences->CheckHideEinh()->isChecked());
+        // Opening rebuilt nothing.
+        QCOMPARE(session->pelk->wordList.size(), 3695);
+    }
+};
+
+QTEST_MAIN(tst_winPref)
+#include "tst_winPref.moc"
