@@ -33,6 +33,8 @@ WinDoc::WinDoc(std::function<QString()> address)
     m_docviewer->setObjectName(QStringLiteral("Docviewer"));
     layout->addControl(m_docviewer, {{0, 0}, designSize}, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     bindEditCommands();
+    // Keys scroll the page and copy from it as soon as the window is up.
+    m_docviewer->setFocus();
 
     updateViewer(); // as the window opens
 }
