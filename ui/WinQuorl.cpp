@@ -99,6 +99,12 @@ WinQuorl::WinQuorl(Windows &windows)
     bindEditItems();
 }
 
+WinQuorl::~WinQuorl()
+{
+    // Focus moves while the base class tears the controls down; this part is gone by then.
+    disconnect(m_focusWatch);
+}
+
 void WinQuorl::setContentSize(QSize size)
 {
     resize(size.width(), size.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
@@ -196,6 +202,6 @@ void WinQuorl::bindEditItems()
         for (const auto &command : commands)
             Menu::instance().item(QLatin1String(command.first))->setEnabled(m_searchField->hasFocus());
     };
-    connect(qApp, &QApplication::focusChanged, this, enableItems);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, enableItems);
     enableItems();
 }

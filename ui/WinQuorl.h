@@ -19,6 +19,7 @@ public:
     static constexpr int paneWidth = 320;
 
     explicit WinQuorl(Windows &windows);
+    ~WinQuorl() override;
 
     QListWidget *languageList() const { return m_languageList; }
     QPushButton *PrefBut() const { return m_prefBut; }
@@ -57,4 +58,5 @@ private:
     QLineEdit *m_searchField;
     QLabel *m_label;
     QPushButton *m_startBut;
+    QMetaObject::Connection m_focusWatch;
 };

@@ -49,6 +49,11 @@ winPref *Windows::preferencesWindow()
     return m_preferences;
 }
 
+winPref *Windows::openPreferencesWindow() const
+{
+    return m_preferences;
+}
+
 ViewerModule *Windows::viewerModule()
 {
     if (!m_viewerModule) {

@@ -30,6 +30,8 @@ public:
     winPref *preferencesWindow();
     QWidget *viewerWindow();
 
+    // The open instances, or null; these make nothing.
+    winPref *openPreferencesWindow() const;
     QWidget *openViewerWindow() const { return m_viewer; }
     bool viewerModuleLoaded() const { return m_viewerModule != nullptr; }
 

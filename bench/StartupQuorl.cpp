@@ -1,0 +1,11 @@
+// The program as users start it, ending as soon as its main window has painted.
+#include "App.h"
+#include "BenchProbe.h"
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    App app(argc, argv);
+    BenchProbe::QuitWhenShown probe(QStringLiteral("WinQuorl"));
+    return app.exec();
+}
