@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The program under a real X server: its main window comes up, and Ctrl+Q ends it with exit code 0.
+# Usage: quits_on_ctrl_q.sh PATH/TO/quorl
+set -euo pipefail
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+"$1" &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zandrel$' | head -n 1)
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+echo "main window $window: $geometry"
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+q
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "still running after Ctrl+Q"
+    kill "$pid"
+    exit 1
+fi
+wait "$pid"
