@@ -10,7 +10,8 @@ std::size_t Dictionary::slotFor(QStringView key, std::size_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
-    while (m_slots[i] != freeSlot && !TextOrder::equal(m_entries[size_t(m_slots[i])].key, key))
+    while (m_slots[i] != freeSlot
+           && (m_entries[size_t(m_slots[i])].hash != hash || !TextOrder::equal(m_entries[size_t(m_slots[i])].key, key)))
         i = (i + 1) & mask;
     return i;
 }
@@ -25,16 +26,22 @@ void Dictionary::assign(const QString &key, const QString &value)
     // Keep the table at most half full so probe runs stay short.
     if (size_t(count() + 1) * 2 > m_slots.size()) {
         m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, freeSlot);
-        for (qsizetype entry = 0; entry < count(); ++entry)
-            m_slots[slotFor(m_entries[size_t(entry)].key, TextOrder::hash(m_entries[size_t(entry)].key))] = qint32(entry);
+        const std::size_t mask = m_slots.size() - 1;
+        for (qsizetype entry = 0; entry < count(); ++entry) {
+            std::size_t i = m_entries[size_t(entry)].hash & mask;
+            while (m_slots[i] != freeSlot)
+                i = (i + 1) & mask;
+            m_slots[i] = qint32(entry);
+        }
     }
-    const std::size_t slot = slotFor(key, TextOrder::hash(key));
+    const std::size_t hash = TextOrder::hash(key);
+    const std::size_t slot = slotFor(key, hash);
     if (m_slots[slot] != freeSlot) {
         m_entries[size_t(m_slots[slot])].value = value;
         return;
     }
     m_slots[slot] = qint32(count());
-    m_entries.push_back({key, value});
+    m_entries.push_back({key, value, hash});
 }
 
 QString Dictionary::lookup(QStringView key, const QString &fallback) const

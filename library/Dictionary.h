@@ -13,6 +13,7 @@ public:
     struct Entry {
         QString key;
         QString value;
+        std::size_t hash; // of the key, kept so that growing the index rehashes no text
     };
 
     void assign(const QString &key, const QString &value);

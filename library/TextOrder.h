@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QStringView>
 
 #include <cstddef>
@@ -20,6 +21,10 @@ bool startsWith(QStringView text, QStringView prefix) noexcept;
 
 // Word-list order: character by character by code point, A-Z counted as a-z, shorter first.
 bool less(QStringView a, QStringView b) noexcept;
+
+// Sorts into word-list order. Merges the list's ascending runs, so a list made of a few sorted
+// catalogues sorts in far fewer comparisons than a general sort would need.
+void sort(QStringList &list);
 
 // A hash that agrees with equal().
 std::size_t hash(QStringView text) noexcept;

@@ -114,7 +114,7 @@ void quorlLib::buildWordList()
     wordList.reserve(quorl.count());
     for (const auto &entry : quorl)
         wordList.append(entry.key);
-    std::sort(wordList.begin(), wordList.end(), [](const QString &a, const QString &b) { return TextOrder::less(a, b); });
+    TextOrder::sort(wordList);
 }
 
 void quorlLib::searchChar(const QString &text)

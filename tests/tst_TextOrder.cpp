@@ -1,5 +1,6 @@
 #include "TextOrder.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 class tst_TextOrder : public QObject
@@ -38,6 +39,36 @@ private slots:
         QVERIFY(!TextOrder::less(u"Checkbox", u"CheckBox"));
         QVERIFY(TextOrder::equal(u"CheckBox", u"CHECKBOX"));
         QCOMPARE(TextOrder::hash(u"CheckBox"), TextOrder::hash(u"checkbox"));
+    }
+
+    void sortMatchesAGeneralSort_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("empty") << QStringList();
+        QTest::newRow("one") << QStringList{"b"};
+        QTest::newRow("sorted") << QStringList{"&b", "Abs", "b", "C"};
+        QTest::newRow("reversed") << QStringList{"d", "C", "b", "A", "^"};
+        QTest::newRow("two runs") << QStringList{"a", "d", "x", "B", "c", "Y", "z"};
+        QTest::newRow("three runs") << QStringList{"m", "n", "a", "z", "b", "c"};
+        QRandomGenerator random(3);
+        for (int size : {2, 3, 17, 100, 1001}) {
+            QStringList list;
+            for (int i = 0; i < size; ++i)
+                list << QString::number(random.bounded(100000), 36) + QStringLiteral("Ab").left(random.bounded(3));
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(size))) << list;
+        }
+    }
+
+    void sortMatchesAGeneralSort()
+    {
+        QFETCH(QStringList, list);
+        QStringList expected = list;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) { return TextOrder::less(a, b); });
+        TextOrder::sort(list);
+        // Names equal but for case may stand in either order; compare them folded.
+        QCOMPARE(list.size(), expected.size());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            QVERIFY(TextOrder::equal(list[i], expected[i]));
     }
 
     void prefix_data()
