@@ -8,7 +8,6 @@
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 5000;
     QStringList pages;

@@ -4,7 +4,6 @@
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     App app(argc, argv);
     BenchProbe::QuitWhenShown probe(QStringLiteral("WinQuorl"));
     return app.exec();

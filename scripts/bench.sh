@@ -20,7 +20,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "== Link library (aims: build a few ms, rebuild under 1 ms)"
-$bin/bench_library -silent 2>&1 | grep -E 'RESULT|msecs' | paste - - | sed -E 's/ +/ /g'
+$bin/bench_library 2>&1 | grep -A1 RESULT | grep -v -- "^--" | paste - - | sed -E "s/ +/ /g"
 
 echo "== Start-up: process start to main window painted, and peak memory ($runs runs, medians)"
 for program in startup_quorl startup_bare; do

@@ -7,10 +7,47 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QOpenGLContext>
 #include <QDir>
 #include <QPluginLoader>
 #include <QUrl>
 #include <QWindow>
+
+QT_BEGIN_NAMESPACE
+// Exported by Qt GUI for Qt WebEngine, which uses it the same way.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+
+namespace {
+
+// Qt WebEngine renders through an OpenGL context shared with Qt's own. Qt makes that context at
+// start-up when asked (Qt::AA_ShareOpenGLContexts), which costs every start time and tens of
+// megabytes; made here, only a user who opens a page in the program pays for it.
+void shareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    static QOpenGLContext *context = nullptr;
+    context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    // Qt warns that this attribute belongs before the application object, but what it stands for
+    // is the context just made, which no window has used yet. Keep that one warning quiet.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &where, const QString &message) {
+        if (!message.contains(QLatin1String("AA_ShareOpenGLContexts")))
+            previous(type, where, message);
+    });
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(previous);
+    qAddPostRoutine([] {
+        qt_gl_set_global_share_context(nullptr);
+        delete context;
+    });
+}
+
+} // namespace
 
 Windows::Windows(const std::unique_ptr<quorlLib> &pelk, ViewerModule *viewerModule)
     : m_pelk(pelk)
@@ -57,6 +94,7 @@ winPref *Windows::openPreferencesWindow() const
 ViewerModule *Windows::viewerModule()
 {
     if (!m_viewerModule) {
+        shareOpenGLContexts();
         m_loader = std::make_unique<QPluginLoader>(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quorlviewer")));
         m_viewerModule = qobject_cast<ViewerModule *>(m_loader->instance());
         if (!m_viewerModule)
