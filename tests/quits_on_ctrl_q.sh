@@ -3,7 +3,7 @@
 # Usage: quits_on_ctrl_q.sh PATH/TO/quorl
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    exec "$(dirname "$0")/under_x.sh" "$0" "$@"
 fi
 "$1" &
 pid=$!
