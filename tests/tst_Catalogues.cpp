@@ -143,7 +143,15 @@ class tst_Catalogues : public QObject
 {
     Q_OBJECT
 
+    RecordingFront front;
+    std::unique_ptr<const quorlLib> library;
+
 private slots:
+    void initTestCase()
+    {
+        library = std::make_unique<const quorlLib>(front);
+    }
+
     void languageReference()
     {
         checkLanguagePart(Catalogues::languageReference1, languageGroups1);
@@ -153,33 +161,40 @@ private slots:
         checkNoTwoNamesFold({Catalogues::languageReference1.rows, Catalogues::languageReference2.rows});
     }
 
-    void languageNamesWithSpecialCharacters_data()
+    void namesKeepTheirCharacters_data()
     {
+        QTest::addColumn<bool>("guide");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("name");
-        QTest::newRow("fullwidth number signs") << 54 << QStringLiteral("\uff03If...\uff03Endif");
-        QTest::newRow("apostrophe") << 269 << "Rem, //, '";
-        QTest::newRow("blank after Graphics") << 429 << "Graphics ";
-        QTest::newRow("exceptions start") << 363 << "COMException";
-        QTest::newRow("end of first part") << 579 << "Xor";
-        QTest::newRow("two blanks before >>") << 717 << "Reporting  >>";
-        QTest::newRow("last") << 925 << "VavaCloud.RemoteNotifications.Message";
+        QTest::newRow("fullwidth number signs") << false << 54 << QStringLiteral("\uff03If...\uff03Endif");
+        QTest::newRow("apostrophe") << false << 269 << "Rem, //, '";
+        QTest::newRow("blank after Graphics") << false << 429 << "Graphics ";
+        QTest::newRow("exceptions start") << false << 363 << "COMException";
+        QTest::newRow("end of first part") << false << 579 << "Xor";
+        QTest::newRow("two blanks before >>") << false << 717 << "Reporting  >>";
+        QTest::newRow("last") << false << 925 << "VavaCloud.RemoteNotifications.Message";
+        QTest::newRow("guide, one blank") << true << 22 << "Web ";
+        QTest::newRow("guide, two blanks") << true << 33 << "Introduction  ";
+        QTest::newRow("guide, three blanks") << true << 26 << "Console apps   ";
+        QTest::newRow("guide, four blanks") << true << 29 << "Web    ";
+        QTest::newRow("guide, six blanks") << true << 152 << "Web      ";
+        QTest::newRow("guide, no-break space") << true << 17 << QStringLiteral("Moving to API 2.0\u00a0");
+        QTest::newRow("guide, no-break space, Desktop") << true << 27 << QStringLiteral("Desktop\u00a0");
+        QTest::newRow("guide, API two blanks") << true << 229 << "Web  ";
+        QTest::newRow("guide, apostrophe") << true << 89 << "Getting the user's location from their mobile device";
     }
 
-    void languageNamesWithSpecialCharacters()
+    void namesKeepTheirCharacters()
     {
+        QFETCH(bool, guide);
         QFETCH(int, position);
         QFETCH(QString, name);
-        RecordingFront front;
-        const quorlLib library(front);
-        QCOMPARE(library.links.key(position), name);
+        QCOMPARE((guide ? library->linksMisc : library->links).key(position), name);
     }
 
     void theGuide()
     {
-        RecordingFront front;
-        const quorlLib library(front);
-        const Dictionary &guide = library.linksMisc;
+        const Dictionary &guide = library->linksMisc;
         QCOMPARE(Catalogues::guide.rows.size(), 234u);
         QVERIFY(Catalogues::guide.copies.empty());
         QCOMPARE(guide.count(), 232);
@@ -195,30 +210,6 @@ private slots:
         QCOMPARE(guide.lookup(u"data TYPES", QString()), lang(u"api/data_types/index.html"));
         QCOMPARE(guide.lookup(u"Mobile  ", QString()), lang(u"api/mobile/index.html"));
         QCOMPARE(guide.lookup(u"Introduction", QString()), lang(u"getting_started/introduction/index.html"));
-    }
-
-    void guideTitlesKeepTheirCharacters_data()
-    {
-        QTest::addColumn<int>("position");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("one blank") << 22 << "Web ";
-        QTest::newRow("two blanks") << 33 << "Introduction  ";
-        QTest::newRow("three blanks") << 26 << "Console apps   ";
-        QTest::newRow("four blanks") << 29 << "Web    ";
-        QTest::newRow("six blanks") << 152 << "Web      ";
-        QTest::newRow("no-break space") << 17 << QStringLiteral("Moving to API 2.0\u00a0");
-        QTest::newRow("no-break space, Desktop") << 27 << QStringLiteral("Desktop\u00a0");
-        QTest::newRow("API two blanks") << 229 << "Web  ";
-        QTest::newRow("apostrophe") << 89 << "Getting the user's location from their mobile device";
-    }
-
-    void guideTitlesKeepTheirCharacters()
-    {
-        QFETCH(int, position);
-        QFETCH(QString, title);
-        RecordingFront front;
-        const quorlLib library(front);
-        QCOMPARE(library.linksMisc.key(position), title);
     }
 
     void guideAddresses()
@@ -244,11 +235,9 @@ private slots:
             {21, "api/mobile/index.html"},
             {196, "api/data_types/index.html"},
         };
-        RecordingFront front;
-        const quorlLib library(front);
         QString section;
         for (int position = 0; position < 232; ++position) {
-            const QString title = library.linksMisc.key(position);
+            const QString title = library->linksMisc.key(position);
             const QString page = guidePageName(title);
             const bool header = title.startsWith(QLatin1String("________  "));
             if (header)
@@ -270,16 +259,14 @@ private slots:
                 expected = "getting_started/using_the_vava_language/" + page + ".html";
             else
                 expected = "api/" + page + "/index.html";
-            QCOMPARE(library.linksMisc.lookup(title, QString()), lang(expected));
+            QCOMPARE(library->linksMisc.lookup(title, QString()), lang(expected));
         }
     }
 
     void onlyLanguageHoldsTheFallbackPage()
     {
-        RecordingFront front;
-        const quorlLib library(front);
         const QString fallback = quorlLib::fallbackAddress();
-        for (const Dictionary *catalogue : {&library.links, &library.linksMisc, &library.linksMBS, &library.linksEin}) {
+        for (const Dictionary *catalogue : {&library->links, &library->linksMisc, &library->linksMBS, &library->linksEin}) {
             for (const auto &entry : *catalogue) {
                 QVERIFY(!entry.value.isEmpty());
                 QCOMPARE(TextOrder::equal(entry.value, fallback), entry.key == QLatin1String("Language"));
@@ -316,31 +303,24 @@ private slots:
 
     void namesSharedWithTheLanguageReference()
     {
-        RecordingFront front;
-        const quorlLib library(front);
+        QHash<QString, QString> languageSpelling;
+        for (const auto &entry : library->links)
+            languageSpelling.insert(entry.key.toLower(), entry.key);
         QStringList caseOnly;
         int shared = 0;
-        for (const auto &entry : library.linksMBS) {
-            if (!library.links.contains(entry.key))
+        for (const auto &entry : library->linksMBS) {
+            const auto language = languageSpelling.constFind(entry.key.toLower());
+            if (language == languageSpelling.cend())
                 continue;
             ++shared;
-            if (library.links.lookup(entry.key, QString()) != entry.value) {
-                const qsizetype position = [&] {
-                    for (qsizetype i = 0; i < library.links.count(); ++i) {
-                        if (TextOrder::equal(library.links.key(i), entry.key))
-                            return i;
-                    }
-                    return qsizetype(-1);
-                }();
-                if (library.links.key(position) != entry.key)
-                    caseOnly << entry.key;
-            }
+            if (*language != entry.key)
+                caseOnly << entry.key;
         }
         QCOMPARE(shared, 73);
         QCOMPARE(caseOnly, (QStringList{"Checkbox", "DesktopListbox", "DesktopProgressbar", "DesktopScrollBar", "Groupbox",
                                         "Listbox", "Memoryblock", "Radiobutton", "ScrollBar"}));
-        QVERIFY(library.linksMBS.contains(u"Graphics"));
-        QVERIFY(!library.links.contains(u"Graphics"));
+        QVERIFY(library->linksMBS.contains(u"Graphics"));
+        QVERIFY(!library->links.contains(u"Graphics"));
     }
 
     void einhugur()

@@ -1,11 +1,11 @@
 #include "FakeViewer.h"
 #include "Session.h"
+#include "WebEngineTestMain.h"
 #include "TextOrder.h"
 #include "UserSimulator.h"
 
 #include <QTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -83,13 +83,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication app(argc, argv);
-    tst_LongRun test;
-    return QTest::qExec(&test, argc, argv);
-}
+WEBENGINE_TEST_MAIN(tst_LongRun)
 
 #include "tst_LongRun.moc"

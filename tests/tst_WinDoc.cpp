@@ -1,4 +1,5 @@
 #include "Session.h"
+#include "WebEngineTestMain.h"
 #include "ViewerModule.h"
 
 #include <QAction>
@@ -10,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -167,14 +167,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // Chromium refuses to run as root with its sandbox on; only tests turn it off.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication app(argc, argv);
-    tst_WinDoc test;
-    return QTest::qExec(&test, argc, argv);
-}
+WEBENGINE_TEST_MAIN(tst_WinDoc)
 
 #include "tst_WinDoc.moc"

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QRect>
 
+#include <utility>
+
 // Places each control at its stored position, relative to the window's design size. On resize a
 // control keeps its distance to the edges it is anchored to: anchored to one of two opposite
 // edges it moves with that edge, anchored to both it stretches, anchored to neither it stays.
@@ -14,6 +16,16 @@ public:
     ~AnchorLayout() override;
 
     void addControl(QWidget *control, QRect designRect, Qt::Edges anchors);
+
+    // Makes a control named as in the window's design and places it.
+    template<typename Control, typename... Args>
+    Control *make(const char *name, QRect designRect, Qt::Edges anchors, Args &&...args)
+    {
+        auto *control = new Control(std::forward<Args>(args)...);
+        control->setObjectName(QLatin1String(name));
+        addControl(control, designRect, anchors);
+        return control;
+    }
 
     void setGeometry(const QRect &rect) override;
     QSize sizeHint() const override { return m_designSize; }

@@ -21,18 +21,9 @@ namespace {
 constexpr Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
 constexpr Qt::Edges topRightBottom = Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
 
-template<typename Control>
-Control *makeControl(AnchorLayout *layout, const char *name, QRect rect, Qt::Edges anchors)
-{
-    auto *control = new Control;
-    control->setObjectName(QLatin1String(name));
-    layout->addControl(control, rect, anchors);
-    return control;
-}
-
 QListWidget *makeList(AnchorLayout *layout, const char *name, QRect rect)
 {
-    auto *list = makeControl<QListWidget>(layout, name, rect, topRightBottom);
+    auto *list = layout->make<QListWidget>(name, rect, topRightBottom);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setUniformItemSizes(true);
@@ -41,8 +32,7 @@ QListWidget *makeList(AnchorLayout *layout, const char *name, QRect rect)
 
 QPushButton *makeButton(AnchorLayout *layout, const char *name, QRect rect, const char *caption)
 {
-    auto *button = makeControl<QPushButton>(layout, name, rect, topRight);
-    button->setText(QLatin1String(caption));
+    auto *button = layout->make<QPushButton>(name, rect, topRight, QLatin1String(caption));
     button->setAutoDefault(false);
     return button;
 }
@@ -71,10 +61,9 @@ WinQuorl::WinQuorl(Windows &windows)
     m_resourcesBut = makeButton(layout, "ResourcesBut", {-211, 6, 90, 24}, "Resources");
     m_topicsBut = makeButton(layout, "TopicsBut", {-272, 6, 69, 25}, "Topics");
     m_menuBox = makeList(layout, "MenuBox", {-320, 32, 300, 314});
-    m_searchField = makeControl<QLineEdit>(layout, "SearchField1", {24, 0, 155, 32}, topRight);
+    m_searchField = layout->make<QLineEdit>("SearchField1", QRect(24, 0, 155, 32), topRight);
     m_searchField->setClearButtonEnabled(true);
-    m_label = makeControl<QLabel>(layout, "Label1", {3, 5, 20, 18}, topRight);
-    m_label->setText(QStringLiteral("<"));
+    m_label = layout->make<QLabel>("Label1", QRect(3, 5, 20, 18), topRight, QStringLiteral("<"));
     m_label->setAlignment(Qt::AlignCenter);
     m_startBut = makeButton(layout, "startBut", {-126, 6, 58, 25}, "Start");
     setContentSize(compactSize);

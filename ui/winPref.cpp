@@ -15,15 +15,6 @@ namespace {
 constexpr QSize designSize{312, 313};
 constexpr Qt::Edges topLeft = Qt::TopEdge | Qt::LeftEdge;
 
-template<typename Control>
-Control *makeControl(AnchorLayout *layout, const char *name, QRect rect, Qt::Edges anchors, const char *text)
-{
-    auto *control = new Control(QString::fromUtf8(text));
-    control->setObjectName(QLatin1String(name));
-    layout->addControl(control, rect, anchors);
-    return control;
-}
-
 LineControl *makeLine(AnchorLayout *layout, const char *name, QPoint from, QPoint to)
 {
     auto *line = new LineControl(from, to, nullptr);
@@ -34,7 +25,7 @@ LineControl *makeLine(AnchorLayout *layout, const char *name, QPoint from, QPoin
 
 QRadioButton *makeRadio(AnchorLayout *layout, const char *name, QRect rect, const char *text)
 {
-    auto *radio = makeControl<QRadioButton>(layout, name, rect, topLeft, text);
+    auto *radio = layout->make<QRadioButton>(name, rect, topLeft, QString::fromUtf8(text));
     // The handlers set both buttons themselves; an exclusive group would refuse to clear one.
     radio->setAutoExclusive(false);
     return radio;
@@ -49,17 +40,17 @@ winPref::winPref(quorlLib &library)
     WindowFrame{designSize}.apply(*this);
     auto *layout = new AnchorLayout(this, designSize);
 
-    m_label = makeControl<QLabel>(layout, "Label1", {12, 8, 207, 20}, topLeft, "View documentation with:");
+    m_label = layout->make<QLabel>("Label1", QRect(12, 8, 207, 20), topLeft, QStringLiteral("View documentation with:"));
     m_radioPelk = makeRadio(layout, "RadioPelk", {50, 41, 76, 20}, "quorl");
     m_radioDefault = makeRadio(layout, "RadioDefault", {51, 73, 155, 20}, "Default web browser");
     m_line1 = makeLine(layout, "Line1", {-11, 273}, {329, 274});
-    m_versionLabel = makeControl<QLabel>(layout, "pelkVersionLabel", {12, 283, 90, 20}, Qt::LeftEdge | Qt::BottomEdge, "quorl 0.1 - r 2");
-    m_creditLabel = makeControl<QLabel>(layout, "tamwickLabel", {199, 283, 98, 20}, Qt::RightEdge | Qt::BottomEdge, "by the quorl team");
+    m_versionLabel = layout->make<QLabel>("pelkVersionLabel", QRect(12, 283, 90, 20), Qt::LeftEdge | Qt::BottomEdge, QStringLiteral("quorl 0.1 - r 2"));
+    m_creditLabel = layout->make<QLabel>("tamwickLabel", QRect(199, 283, 98, 20), Qt::RightEdge | Qt::BottomEdge, QStringLiteral("by the quorl team"));
     m_creditLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_line2 = makeLine(layout, "Line2", {-9, 176}, {320, 176});
-    m_hideMBS = makeControl<QCheckBox>(layout, "CheckHideMBS", {53, 189, 174, 20}, topLeft, "Hide MBS in search");
-    m_hideEinh = makeControl<QCheckBox>(layout, "CheckHideEinh", {53, 217, 174, 20}, topLeft, "Hide Einhugur in search");
-    m_locateEinBut = makeControl<QPushButton>(layout, "locateEinBut", {35, 112, 242, 39}, topLeft, "Locate Einhugur local doc folder...");
+    m_hideMBS = layout->make<QCheckBox>("CheckHideMBS", QRect(53, 189, 174, 20), topLeft, QStringLiteral("Hide MBS in search"));
+    m_hideEinh = layout->make<QCheckBox>("CheckHideEinh", QRect(53, 217, 174, 20), topLeft, QStringLiteral("Hide Einhugur in search"));
+    m_locateEinBut = layout->make<QPushButton>("locateEinBut", QRect(35, 112, 242, 39), topLeft, QStringLiteral("Locate Einhugur local doc folder..."));
     m_locateEinBut->setEnabled(false);
     m_locateEinBut->setAutoDefault(false);
 
