@@ -8,7 +8,6 @@ App::App(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("quorl"));
     setApplicationVersion(QStringLiteral("0.1.0"));
-    setOrganizationName(QStringLiteral("Zandrel"));
     Menu::instance();
     QMetaObject::invokeMethod(this, &App::Event_Open, Qt::QueuedConnection);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Windows.h"
 #include "quorlLib.h"
+#include "Windows.h"
 
 #include <QApplication>
 
@@ -12,10 +12,6 @@
 class App final : public QApplication
 {
 public:
-    static constexpr const char *shortVersion = " 0.1 r3";
-    static constexpr const char *stage = "Beta";
-    static constexpr int nonReleaseVersion = 3;
-
     App(int &argc, char **argv);
 
     std::unique_ptr<quorlLib> pelk; // the one link library, set once the build is done

@@ -12,8 +12,8 @@ class NoWindows final : public LibraryFront
 {
 public:
     void showResults(const QStringList &names) override { rows = names.size(); }
-    void showInViewer() override {}
-    void openInBrowser(const QString &) override {}
+    void showInViewer() override { }
+    void openInBrowser(const QString &) override { }
     qsizetype rows = 0;
 };
 
@@ -27,7 +27,8 @@ private slots:
     void build()
     {
         NoWindows windows;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             quorlLib library(windows);
         }
     }
@@ -49,7 +50,8 @@ private slots:
         quorlLib library(windows);
         library.searchMBS = mbsOn;
         library.searchEin = einOn;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             library.buildWordList();
         }
     }
@@ -66,7 +68,8 @@ private slots:
         QFETCH(QString, text);
         NoWindows windows;
         quorlLib library(windows);
-        QBENCHMARK {
+        QBENCHMARK
+        {
             library.searchChar(text);
         }
     }

@@ -16,7 +16,8 @@ int main(int argc, char **argv)
     QRandomGenerator random(1);
     for (int i = 0; i < 3704; ++i)
         names << QStringLiteral("Name%1MBS").arg(random.bounded(1000000));
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 
     QMainWindow window;
     window.setObjectName(QStringLiteral("Bare"));

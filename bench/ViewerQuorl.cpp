@@ -1,9 +1,9 @@
 // Time from choosing a name to its local page loaded in the viewer, the viewer module's load
 // included. Usage: viewer_quorl PAGE.html
 #include "BenchProbe.h"
+#include "quorlLib.h"
 #include "Windows.h"
 #include "WinQuorl.h"
-#include "quorlLib.h"
 
 #include <QUrl>
 

@@ -70,7 +70,8 @@ void sort(QStringList &list)
         const size_t runs = bounds.size() - 1;
         std::vector<qsizetype> merged{0};
         for (size_t k = 0; k + 1 < runs; k += 2) {
-            std::inplace_merge(list.begin() + bounds[k], list.begin() + bounds[k + 1], list.begin() + bounds[k + 2], inOrder);
+            std::inplace_merge(list.begin() + bounds[k], list.begin() + bounds[k + 1], list.begin() + bounds[k + 2],
+                               inOrder);
             merged.push_back(bounds[k + 2]);
         }
         if (runs % 2)

@@ -49,8 +49,8 @@ public:
     QString wChars;
     QString wLink;
     QStringList wordList;
-    Dictionary quorl;     // name set: every name maps to itself
-    Dictionary quorlMin;  // the name set holding the language names only
+    Dictionary quorl;    // name set: every name maps to itself
+    Dictionary quorlMin; // the name set holding the language names only
 
 private:
     // Assigns the catalogue's rows in order; at each copy step the last n names join the name set.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Windows.h"
 #include "quorlLib.h"
+#include "Windows.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "WinQuorl.h"
-#include "Windows.h"
 #include "quorlLib.h"
+#include "Windows.h"
 #include "winPref.h"
+#include "WinQuorl.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,8 +24,7 @@ public:
         : m_windows(windows)
         , m_random(seed)
         , m_viewerPages(std::move(viewerPages))
-    {
-    }
+    { }
 
     void step()
     {
@@ -107,8 +106,8 @@ private:
     {
         m_windows.mainWindow()->PrefBut()->click();
         winPref *preferences = m_windows.preferencesWindow();
-        QAbstractButton *controls[] = {preferences->RadioPelk(), preferences->RadioDefault(), preferences->CheckHideMBS(),
-                                       preferences->CheckHideEinh()};
+        QAbstractButton *controls[] = {preferences->RadioPelk(), preferences->RadioDefault(),
+                                       preferences->CheckHideMBS(), preferences->CheckHideEinh()};
         controls[m_random.bounded(4)]->click();
     }
 

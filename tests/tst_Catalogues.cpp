@@ -1,7 +1,7 @@
 #include "Catalogues.h"
+#include "quorlLib.h"
 #include "RecordingFront.h"
 #include "TextOrder.h"
-#include "quorlLib.h"
 
 #include <QHash>
 #include <QSet>
@@ -115,11 +115,13 @@ void checkLanguagePart(const Catalogue &catalogue, std::span<const Group> groups
         for (qsizetype end = row + group.rows; row < end; ++row) {
             const QString name = catalogue.rows[row].name.toString();
             const QString address = catalogue.rows[row].address.toString();
-            QVERIFY2(address.startsWith(lang(u"api/") + QLatin1String(group.path) + QLatin1Char('/')), qPrintable(address));
+            QVERIFY2(address.startsWith(lang(u"api/") + QLatin1String(group.path) + QLatin1Char('/')),
+                     qPrintable(address));
             if (languageExceptions.contains(name))
                 QCOMPARE(address, lang(languageExceptions[name]));
             else
-                QVERIFY2(address.endsWith(QLatin1Char('/') + pageName(name) + QLatin1String(".html")), qPrintable(address));
+                QVERIFY2(address.endsWith(QLatin1Char('/') + pageName(name) + QLatin1String(".html")),
+                         qPrintable(address));
         }
     }
     QCOMPARE(qsizetype(catalogue.rows.size()), row);
@@ -147,10 +149,7 @@ class tst_Catalogues : public QObject
     std::unique_ptr<const quorlLib> library;
 
 private slots:
-    void initTestCase()
-    {
-        library = std::make_unique<const quorlLib>(front);
-    }
+    void initTestCase() { library = std::make_unique<const quorlLib>(front); }
 
     void languageReference()
     {
@@ -199,10 +198,19 @@ private slots:
         QVERIFY(Catalogues::guide.copies.empty());
         QCOMPARE(guide.count(), 232);
         const std::pair<int, QString> boundaries[] = {
-            {0, "Introduction"}, {8, "Debugging"}, {9, "________  Advanced features"}, {178, "VavaScript functions"},
-            {179, "API 2 guidelines"}, {193, "End User License Agreement"},
-            {194, QStringLiteral("\u2014\u2014 Using the Vava language")}, {207, "Reserved Words"},
-            {208, "Language"}, {231, "Vava Cloud"}, {21, "Mobile  "}, {196, "Data Types"}, {225, "Tex  t"},
+            {0, "Introduction"},
+            {8, "Debugging"},
+            {9, "________  Advanced features"},
+            {178, "VavaScript functions"},
+            {179, "API 2 guidelines"},
+            {193, "End User License Agreement"},
+            {194, QStringLiteral("\u2014\u2014 Using the Vava language")},
+            {207, "Reserved Words"},
+            {208, "Language"},
+            {231, "Vava Cloud"},
+            {21, "Mobile  "},
+            {196, "Data Types"},
+            {225, "Tex  t"},
         };
         for (const auto &[position, title] : boundaries)
             QCOMPARE(guide.key(position), title);
@@ -250,7 +258,8 @@ private slots:
             else if (header)
                 expected = "topics/" + section + "/index.html";
             else if (position <= 178)
-                expected = "topics/" + section + '/' + page + (topicFolders.contains(position) ? "/index.html" : ".html");
+                expected
+                    = "topics/" + section + '/' + page + (topicFolders.contains(position) ? "/index.html" : ".html");
             else if (position <= 191)
                 expected = "resources/" + page + (resourceFolders.contains(position) ? "/index.html" : ".html");
             else if (position <= 193)
@@ -266,7 +275,8 @@ private slots:
     void onlyLanguageHoldsTheFallbackPage()
     {
         const QString fallback = quorlLib::fallbackAddress();
-        for (const Dictionary *catalogue : {&library->links, &library->linksMisc, &library->linksMBS, &library->linksEin}) {
+        for (const Dictionary *catalogue :
+             {&library->links, &library->linksMisc, &library->linksMBS, &library->linksEin}) {
             for (const auto &entry : *catalogue) {
                 QVERIFY(!entry.value.isEmpty());
                 QCOMPARE(TextOrder::equal(entry.value, fallback), entry.key == QLatin1String("Language"));
@@ -294,7 +304,8 @@ private slots:
         for (const CatalogueRow &row : mbs.rows) {
             const QString name = row.name.toString();
             QVERIFY(!name.isEmpty());
-            QCOMPARE(row.address.toString(), Catalogues::mbsDoc.toString() + QLatin1String("/class-") + name.toLower() + QLatin1String(".shtml"));
+            QCOMPARE(row.address.toString(), Catalogues::mbsDoc.toString() + QLatin1String("/class-") + name.toLower()
+                                                 + QLatin1String(".shtml"));
             endInMBS += name.endsWith(QLatin1String("MBS"));
         }
         QCOMPARE(endInMBS, 2767);
@@ -317,8 +328,8 @@ private slots:
                 caseOnly << entry.key;
         }
         QCOMPARE(shared, 73);
-        QCOMPARE(caseOnly, (QStringList{"Checkbox", "DesktopListbox", "DesktopProgressbar", "DesktopScrollBar", "Groupbox",
-                                        "Listbox", "Memoryblock", "Radiobutton", "ScrollBar"}));
+        QCOMPARE(caseOnly, (QStringList{"Checkbox", "DesktopListbox", "DesktopProgressbar", "DesktopScrollBar",
+                                        "Groupbox", "Listbox", "Memoryblock", "Radiobutton", "ScrollBar"}));
         QVERIFY(library->linksMBS.contains(u"Graphics"));
         QVERIFY(!library->links.contains(u"Graphics"));
     }
@@ -330,13 +341,14 @@ private slots:
         QCOMPARE(ein.copies.size(), 1u);
         QCOMPARE(ein.copies[0].afterRows, 10);
         QCOMPARE(ein.copies[0].count, 9);
-        const QStringList names = {"EinhugurJSONIII", "JSONArray", "JSONArrayIterator", "JSONDocument", "JSONObjectEntry",
-                                   "JSONObjectIterator", "JSONParserError", "JSONPrimitive", "JSONSchemaDocument",
-                                   "JSONSchemaValidator"};
+        const QStringList names = {"EinhugurJSONIII",    "JSONArray",          "JSONArrayIterator", "JSONDocument",
+                                   "JSONObjectEntry",    "JSONObjectIterator", "JSONParserError",   "JSONPrimitive",
+                                   "JSONSchemaDocument", "JSONSchemaValidator"};
         for (int i = 0; i < 10; ++i) {
             QCOMPARE(ein.rows[i].name.toString(), names[i]);
             QCOMPARE(ein.rows[i].address.toString(),
-                     Catalogues::einDoc.toString() + (i < 3 ? QStringLiteral("/index.html") : "/Data/" + names[i] + ".html"));
+                     Catalogues::einDoc.toString()
+                         + (i < 3 ? QStringLiteral("/index.html") : "/Data/" + names[i] + ".html"));
         }
     }
 };

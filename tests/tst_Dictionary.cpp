@@ -26,14 +26,19 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("sameKey");
-        QTest::newRow("case") << "CheckBox" << "Checkbox" << true;
-        QTest::newRow("trailing blank") << "Graphics" << "Graphics " << false;
-        QTest::newRow("four and six blanks") << "Desktop    " << "Desktop      " << false;
+        QTest::newRow("case") << "CheckBox"
+                              << "Checkbox" << true;
+        QTest::newRow("trailing blank") << "Graphics"
+                                        << "Graphics " << false;
+        QTest::newRow("four and six blanks") << "Desktop    "
+                                             << "Desktop      " << false;
         QTest::newRow("blank and no-break space") << "Desktop " << QStringLiteral("Desktop\u00a0") << false;
         QTest::newRow("fullwidth sign") << QStringLiteral("\uff03If") << "#If" << false;
         QTest::newRow("letters outside A-Z") << QStringLiteral("\u00e9") << QStringLiteral("\u00c9") << false;
-        QTest::newRow("sign next to letter") << "[" << "{" << false;
-        QTest::newRow("empty") << "" << "" << true;
+        QTest::newRow("sign next to letter") << "["
+                                             << "{" << false;
+        QTest::newRow("empty") << ""
+                               << "" << true;
     }
 
     void onlyLettersAtoZFold()
@@ -68,7 +73,8 @@ private slots:
         QCOMPARE(d.count(), 5000);
         for (int i = 0; i < 5000; ++i) {
             QCOMPARE(d.key(i), QStringLiteral("Key%1").arg(i));
-            QCOMPARE(d.lookup(QStringLiteral("key%1").arg(i), QString()), i % 7 ? QString::number(i) : QStringLiteral("again"));
+            QCOMPARE(d.lookup(QStringLiteral("key%1").arg(i), QString()),
+                     i % 7 ? QString::number(i) : QStringLiteral("again"));
         }
     }
 

@@ -1,11 +1,10 @@
 #include "FakeViewer.h"
 #include "Session.h"
-#include "WebEngineTestMain.h"
 #include "TextOrder.h"
 #include "UserSimulator.h"
+#include "WebEngineTestMain.h"
 
 #include <QTest>
-
 
 namespace {
 

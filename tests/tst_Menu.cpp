@@ -112,7 +112,8 @@ private slots:
         Session session(&viewers);
         WinQuorl *window = session.windows.mainWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QTimer::singleShot(0, window, [window] { QTest::keyClick(window->SearchField1(), Qt::Key_Q, Qt::ControlModifier); });
+        QTimer::singleShot(0, window,
+                           [window] { QTest::keyClick(window->SearchField1(), Qt::Key_Q, Qt::ControlModifier); });
         QTimer failsafe;
         failsafe.callOnTimeout([] { QCoreApplication::exit(99); });
         failsafe.start(10000);

@@ -12,16 +12,25 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("empty first") << "" << "&b";
-        QTest::newRow("signs by code point") << "&u" << "*";
-        QTest::newRow("caret before letters") << "^" << "Abs";
-        QTest::newRow("letters fold") << "Abs" << "ACAccountMBS";
-        QTest::newRow("folded, then exact") << "ACAccountMBS" << "Acos";
-        QTest::newRow("shorter first") << "Graphics" << "Graphics ";
-        QTest::newRow("blank before letter") << "Graphics " << "GraphicsBrush";
-        QTest::newRow("digits before letters") << "ImageMagickQ16MBS" << "ImageMagickQ8MBS";
+        QTest::newRow("empty first") << ""
+                                     << "&b";
+        QTest::newRow("signs by code point") << "&u"
+                                             << "*";
+        QTest::newRow("caret before letters") << "^"
+                                              << "Abs";
+        QTest::newRow("letters fold") << "Abs"
+                                      << "ACAccountMBS";
+        QTest::newRow("folded, then exact") << "ACAccountMBS"
+                                            << "Acos";
+        QTest::newRow("shorter first") << "Graphics"
+                                       << "Graphics ";
+        QTest::newRow("blank before letter") << "Graphics "
+                                             << "GraphicsBrush";
+        QTest::newRow("digits before letters") << "ImageMagickQ16MBS"
+                                               << "ImageMagickQ8MBS";
         QTest::newRow("fullwidth after letters") << "Zoom" << QStringLiteral("\uff03If...\uff03Endif");
-        QTest::newRow("underscore before capitals") << "_" << "Z";
+        QTest::newRow("underscore before capitals") << "_"
+                                                    << "Z";
         QTest::newRow("supplementary after fullwidth") << QStringLiteral("\uff03") << QStringLiteral("\U0001F600");
     }
 
@@ -63,7 +72,8 @@ private slots:
     {
         QFETCH(QStringList, list);
         QStringList expected = list;
-        std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) { return TextOrder::less(a, b); });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString &a, const QString &b) { return TextOrder::less(a, b); });
         TextOrder::sort(list);
         // Names equal but for case may stand in either order; compare them folded.
         QCOMPARE(list.size(), expected.size());
@@ -76,11 +86,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("case") << "JSONArray" << "json" << true;
-        QTest::newRow("whole") << "Abs" << "ABS" << true;
-        QTest::newRow("longer prefix") << "Abs" << "Absolute" << false;
-        QTest::newRow("empty prefix") << "Abs" << "" << true;
-        QTest::newRow("blank") << "Graphics" << "Graphics " << false;
+        QTest::newRow("case") << "JSONArray"
+                              << "json" << true;
+        QTest::newRow("whole") << "Abs"
+                               << "ABS" << true;
+        QTest::newRow("longer prefix") << "Abs"
+                                       << "Absolute" << false;
+        QTest::newRow("empty prefix") << "Abs"
+                                      << "" << true;
+        QTest::newRow("blank") << "Graphics"
+                               << "Graphics " << false;
         QTest::newRow("fullwidth is one character") << QStringLiteral("\uff03If") << QStringLiteral("\uff03") << true;
         QTest::newRow("ascii sign is not fullwidth") << QStringLiteral("\uff03If") << "#" << false;
         QTest::newRow("no-break space") << QStringLiteral("Web\u00a0") << "Web " << false;

@@ -1,16 +1,15 @@
 #include "Session.h"
-#include "WebEngineTestMain.h"
 #include "ViewerModule.h"
+#include "WebEngineTestMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
 
 namespace {
 
@@ -54,15 +53,9 @@ class tst_WinDoc : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        session = std::make_unique<Session>();
-    }
+    void initTestCase() { session = std::make_unique<Session>(); }
 
-    void cleanupTestCase()
-    {
-        session.reset();
-    }
+    void cleanupTestCase() { session.reset(); }
 
     void theWebEngineLoadsOnlyWithTheFirstPage()
     {
@@ -149,7 +142,8 @@ private slots:
         QCOMPARE(loaded.last().at(0).toBool(), false);
         QVERIFY(window->isVisible());
         const QWidgetList windows = QApplication::topLevelWidgets();
-        QVERIFY(std::none_of(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible() && w->isModal(); }));
+        QVERIFY(
+            std::none_of(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible() && w->isModal(); }));
     }
 
     void aClosedViewerIsMadeAnew()

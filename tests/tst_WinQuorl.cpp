@@ -1,7 +1,7 @@
 #include "FakeViewer.h"
 #include "Session.h"
-#include "WinQuorl.h"
 #include "winPref.h"
+#include "WinQuorl.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -101,7 +101,8 @@ private slots:
 
     void tabOrderFollowsTheStoredNumbers()
     {
-        const QStringList expected = {"languageList", "PrefBut", "APIBut", "ResourcesBut", "TopicsBut", "MenuBox", "SearchField1"};
+        const QStringList expected
+            = {"languageList", "PrefBut", "APIBut", "ResourcesBut", "TopicsBut", "MenuBox", "SearchField1"};
         QWidget *w = window->languageList();
         for (const QString &name : expected) {
             QCOMPARE(w->objectName(), name);
@@ -130,10 +131,14 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("Start") << "startBut" << 9 << "Introduction" << "Debugging";
-        QTest::newRow("Topics") << "TopicsBut" << 170 << "________  Advanced features" << "VavaScript functions";
-        QTest::newRow("Resources") << "ResourcesBut" << 15 << "API 2 guidelines" << "End User License Agreement";
-        QTest::newRow("API") << "APIBut" << 24 << "Language" << "Vava Cloud";
+        QTest::newRow("Start") << "startBut" << 9 << "Introduction"
+                               << "Debugging";
+        QTest::newRow("Topics") << "TopicsBut" << 170 << "________  Advanced features"
+                                << "VavaScript functions";
+        QTest::newRow("Resources") << "ResourcesBut" << 15 << "API 2 guidelines"
+                                   << "End User License Agreement";
+        QTest::newRow("API") << "APIBut" << 24 << "Language"
+                             << "Vava Cloud";
     }
 
     void categoryButtons()

@@ -1,7 +1,7 @@
 #include "Catalogues.h"
+#include "quorlLib.h"
 #include "RecordingFront.h"
 #include "TextOrder.h"
-#include "quorlLib.h"
 
 #include <QTest>
 
@@ -109,9 +109,9 @@ private slots:
     void toggleSequencesGiveTheSizesOfTheSettings()
     {
         const int sizes[2][2] = {{926, 935}, {3695, 3704}};
-        const std::pair<bool, bool> sequence[] = {{false, true}, {false, false}, {true, false}, {true, true},
-                                                  {true, false}, {false, false}, {false, true}, {true, true},
-                                                  {false, true}, {true, true}};
+        const std::pair<bool, bool> sequence[]
+            = {{false, true},  {false, false}, {true, false}, {true, true},  {true, false},
+               {false, false}, {false, true},  {true, true},  {false, true}, {true, true}};
         for (const auto &[mbsOn, einOn] : sequence) {
             setPlugins(*library, mbsOn, einOn);
             QCOMPARE(library->wordList.size(), sizes[mbsOn][einOn]);
@@ -127,9 +127,18 @@ private slots:
         QTest::addColumn<bool>("einOn");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        const QStringList json = {"JSON", "JSONArray", "JSONArrayIterator", "JSONDocument", "JSONException", "JSONMBS",
-                                  "JSONObjectEntry", "JSONObjectIterator", "JSONParserError", "JSONPrimitive",
-                                  "JSONSchemaDocument", "JSONSchemaValidator"};
+        const QStringList json = {"JSON",
+                                  "JSONArray",
+                                  "JSONArrayIterator",
+                                  "JSONDocument",
+                                  "JSONException",
+                                  "JSONMBS",
+                                  "JSONObjectEntry",
+                                  "JSONObjectIterator",
+                                  "JSONParserError",
+                                  "JSONPrimitive",
+                                  "JSONSchemaDocument",
+                                  "JSONSchemaValidator"};
         QStringList jsonNoMbs = json;
         jsonNoMbs.removeOne(QStringLiteral("JSONMBS"));
         QTest::newRow("json, all on") << true << true << "json" << json;
@@ -145,9 +154,11 @@ private slots:
         QTest::newRow("ampersand") << true << true << "&" << QStringList();
         QTest::newRow("star") << false << false << "*" << QStringList();
         QTest::newRow("equals") << true << false << "=" << QStringList();
-        QTest::newRow("fullwidth sign") << false << false << QStringLiteral("\uff03") << QStringList{QStringLiteral("\uff03If...\uff03Endif")};
+        QTest::newRow("fullwidth sign") << false << false << QStringLiteral("\uff03")
+                                        << QStringList{QStringLiteral("\uff03If...\uff03Endif")};
         QTest::newRow("checkbox once") << true << true << "checkbox" << QStringList{"CheckBox"};
-        QTest::newRow("graph") << true << true << "graph" << QStringList{"Graphics", "Graphics ", "GraphicsBrush", "GraphicsPath"};
+        QTest::newRow("graph") << true << true << "graph"
+                               << QStringList{"Graphics", "Graphics ", "GraphicsBrush", "GraphicsPath"};
         QTest::newRow("Einhugur index never") << true << true << "Einhugur" << QStringList();
     }
 
@@ -248,11 +259,14 @@ private slots:
             QTest::newRow("Graphics blank" + tag) << "Graphics " << m << e << lang("/api/graphics/graphics.html");
             QTest::newRow("Graphics" + tag) << "Graphics" << m << e << (m ? mbs("/class-graphics.shtml") : fallback);
             QTest::newRow("MBS only" + tag) << "ZStdMBS" << m << e << (m ? mbs("/class-zstdmbs.shtml") : fallback);
-            QTest::newRow("JSONDocument" + tag) << "JSONDocument" << m << e << (e ? ein("/Data/JSONDocument.html") : fallback);
+            QTest::newRow("JSONDocument" + tag)
+                << "JSONDocument" << m << e << (e ? ein("/Data/JSONDocument.html") : fallback);
             QTest::newRow("JSONArray" + tag) << "jsonarray" << m << e << (e ? ein("/index.html") : fallback);
-            QTest::newRow("Introduction" + tag) << "Introduction" << m << e << lang("/getting_started/introduction/index.html");
+            QTest::newRow("Introduction" + tag)
+                << "Introduction" << m << e << lang("/getting_started/introduction/index.html");
             QTest::newRow("Mobile" + tag) << "Mobile  " << m << e << lang("/api/mobile/index.html");
-            QTest::newRow("section header" + tag) << "________  Advanced features" << m << e << lang("/topics/advanced_features/index.html");
+            QTest::newRow("section header" + tag)
+                << "________  Advanced features" << m << e << lang("/topics/advanced_features/index.html");
             QTest::newRow("Tex  t" + tag) << "Tex  t" << m << e << lang("/api/text/index.html");
             QTest::newRow("Language" + tag) << "Language" << m << e << fallback;
             QTest::newRow("nowhere" + tag) << "NoSuchName" << m << e << fallback;

@@ -1,8 +1,8 @@
 #include "FakeViewer.h"
 #include "LineControl.h"
 #include "Session.h"
-#include "WinQuorl.h"
 #include "winPref.h"
+#include "WinQuorl.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -143,8 +143,9 @@ private slots:
         QTest::newRow("both") << QStringList{"CheckHideMBS", "CheckHideEinh"} << 926 << 2 << 40;
         QTest::newRow("both, other order") << QStringList{"CheckHideEinh", "CheckHideMBS"} << 926 << 2 << 40;
         QTest::newRow("MBS off and on") << QStringList{"CheckHideMBS", "CheckHideMBS"} << 3704 << 12 << 211;
-        QTest::newRow("repeated")
-            << QStringList{"CheckHideMBS", "CheckHideEinh", "CheckHideMBS", "CheckHideEinh", "CheckHideEinh"} << 3695 << 3 << 211;
+        QTest::newRow("repeated") << QStringList{"CheckHideMBS", "CheckHideEinh", "CheckHideMBS", "CheckHideEinh",
+                                                 "CheckHideEinh"}
+                                  << 3695 << 3 << 211;
     }
 
     void checkBoxes()

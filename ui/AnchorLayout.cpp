@@ -60,8 +60,10 @@ void AnchorLayout::setGeometry(const QRect &rect)
     const int dy = rect.height() - m_designSize.height();
     for (const Control &control : std::as_const(m_controls)) {
         const QRect &d = control.designRect;
-        const auto [x, width] = follow(d.x(), d.width(), dx, control.anchors & Qt::LeftEdge, control.anchors & Qt::RightEdge);
-        const auto [y, height] = follow(d.y(), d.height(), dy, control.anchors & Qt::TopEdge, control.anchors & Qt::BottomEdge);
+        const auto [x, width]
+            = follow(d.x(), d.width(), dx, control.anchors & Qt::LeftEdge, control.anchors & Qt::RightEdge);
+        const auto [y, height]
+            = follow(d.y(), d.height(), dy, control.anchors & Qt::TopEdge, control.anchors & Qt::BottomEdge);
         // Set the widget directly: stored positions may lie outside the window, which QLayoutItem would clamp.
         control.item->widget()->setGeometry(rect.x() + x, rect.y() + y, width, height);
     }

@@ -18,7 +18,7 @@ public:
     void addControl(QWidget *control, QRect designRect, Qt::Edges anchors);
 
     // Makes a control named as in the window's design and places it.
-    template<typename Control, typename... Args>
+    template <typename Control, typename... Args>
     Control *make(const char *name, QRect designRect, Qt::Edges anchors, Args &&...args)
     {
         auto *control = new Control(std::forward<Args>(args)...);

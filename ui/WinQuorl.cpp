@@ -2,18 +2,18 @@
 
 #include "AnchorLayout.h"
 #include "Menu.h"
+#include "quorlLib.h"
 #include "WindowFrame.h"
 #include "Windows.h"
-#include "quorlLib.h"
 #include "winPref.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QEvent>
 #include <QPushButton>
 
 namespace {
@@ -68,8 +68,8 @@ WinQuorl::WinQuorl(Windows &windows)
     m_startBut = makeButton(layout, "startBut", {-126, 6, 58, 25}, "Start");
     setContentSize(compactSize);
 
-    QWidget *const tabOrder[] = {m_languageList, m_prefBut, m_apiBut, m_resourcesBut, m_topicsBut,
-                                       m_menuBox, m_searchField, m_label, m_startBut};
+    QWidget *const tabOrder[] = {m_languageList, m_prefBut,     m_apiBut, m_resourcesBut, m_topicsBut,
+                                 m_menuBox,      m_searchField, m_label,  m_startBut};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     // A palette is typed into at once.
@@ -174,10 +174,8 @@ void WinQuorl::bindEditItems()
     const Menu &menu = Menu::instance();
     using Command = void (*)(QLineEdit *);
     const std::pair<const char *, Command> commands[] = {
-        {"EditUndo", [](QLineEdit *field) { field->undo(); }},
-        {"EditCut", [](QLineEdit *field) { field->cut(); }},
-        {"EditCopy", [](QLineEdit *field) { field->copy(); }},
-        {"EditPaste", [](QLineEdit *field) { field->paste(); }},
+        {"EditUndo", [](QLineEdit *field) { field->undo(); }}, {"EditCut", [](QLineEdit *field) { field->cut(); }},
+        {"EditCopy", [](QLineEdit *field) { field->copy(); }}, {"EditPaste", [](QLineEdit *field) { field->paste(); }},
         {"EditClear", [](QLineEdit *field) { field->del(); }},
     };
     for (const auto &[name, command] : commands) {

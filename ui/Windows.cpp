@@ -1,14 +1,14 @@
 #include "Windows.h"
 
-#include "ViewerModule.h"
-#include "WinQuorl.h"
 #include "quorlLib.h"
+#include "ViewerModule.h"
 #include "winPref.h"
+#include "WinQuorl.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QOpenGLContext>
 #include <QDir>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QUrl>
 #include <QWindow>
@@ -52,12 +52,11 @@ void shareOpenGLContexts()
 Windows::Windows(const std::unique_ptr<quorlLib> &pelk, ViewerModule *viewerModule)
     : m_pelk(pelk)
     , m_viewerModule(viewerModule)
-{
-}
+{ }
 
 Windows::~Windows()
 {
-    // The windows hold no reference back, but they reach this object from their handlers.
+    // A window left open would reach this object, and the library, from its handlers.
     delete m_viewer;
     delete m_preferences;
     delete m_main;
@@ -95,7 +94,8 @@ ViewerModule *Windows::viewerModule()
 {
     if (!m_viewerModule) {
         shareOpenGLContexts();
-        m_loader = std::make_unique<QPluginLoader>(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quorlviewer")));
+        m_loader = std::make_unique<QPluginLoader>(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quorlviewer")));
         m_viewerModule = qobject_cast<ViewerModule *>(m_loader->instance());
         if (!m_viewerModule)
             qWarning("quorl: cannot load the viewer module: %s", qPrintable(m_loader->errorString()));

@@ -2,8 +2,8 @@
 
 #include "AnchorLayout.h"
 #include "LineControl.h"
-#include "WindowFrame.h"
 #include "quorlLib.h"
+#include "WindowFrame.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -40,17 +40,23 @@ winPref::winPref(quorlLib &library)
     WindowFrame{designSize}.apply(*this);
     auto *layout = new AnchorLayout(this, designSize);
 
-    m_label = layout->make<QLabel>("Label1", QRect(12, 8, 207, 20), topLeft, QStringLiteral("View documentation with:"));
+    m_label
+        = layout->make<QLabel>("Label1", QRect(12, 8, 207, 20), topLeft, QStringLiteral("View documentation with:"));
     m_radioPelk = makeRadio(layout, "RadioPelk", {50, 41, 76, 20}, "quorl");
     m_radioDefault = makeRadio(layout, "RadioDefault", {51, 73, 155, 20}, "Default web browser");
     m_line1 = makeLine(layout, "Line1", {-11, 273}, {329, 274});
-    m_versionLabel = layout->make<QLabel>("pelkVersionLabel", QRect(12, 283, 90, 20), Qt::LeftEdge | Qt::BottomEdge, QStringLiteral("quorl 0.1 - r 2"));
-    m_creditLabel = layout->make<QLabel>("tamwickLabel", QRect(199, 283, 98, 20), Qt::RightEdge | Qt::BottomEdge, QStringLiteral("by the quorl team"));
+    m_versionLabel = layout->make<QLabel>("pelkVersionLabel", QRect(12, 283, 90, 20), Qt::LeftEdge | Qt::BottomEdge,
+                                          QStringLiteral("quorl 0.1 - r 2"));
+    m_creditLabel = layout->make<QLabel>("tamwickLabel", QRect(199, 283, 98, 20), Qt::RightEdge | Qt::BottomEdge,
+                                         QStringLiteral("quorl authors"));
     m_creditLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_line2 = makeLine(layout, "Line2", {-9, 176}, {320, 176});
-    m_hideMBS = layout->make<QCheckBox>("CheckHideMBS", QRect(53, 189, 174, 20), topLeft, QStringLiteral("Hide MBS in search"));
-    m_hideEinh = layout->make<QCheckBox>("CheckHideEinh", QRect(53, 217, 174, 20), topLeft, QStringLiteral("Hide Einhugur in search"));
-    m_locateEinBut = layout->make<QPushButton>("locateEinBut", QRect(35, 112, 242, 39), topLeft, QStringLiteral("Locate Einhugur local doc folder..."));
+    m_hideMBS = layout->make<QCheckBox>("CheckHideMBS", QRect(53, 189, 174, 20), topLeft,
+                                        QStringLiteral("Hide MBS in search"));
+    m_hideEinh = layout->make<QCheckBox>("CheckHideEinh", QRect(53, 217, 174, 20), topLeft,
+                                         QStringLiteral("Hide Einhugur in search"));
+    m_locateEinBut = layout->make<QPushButton>("locateEinBut", QRect(35, 112, 242, 39), topLeft,
+                                               QStringLiteral("Locate Einhugur local doc folder..."));
     m_locateEinBut->setEnabled(false);
     m_locateEinBut->setAutoDefault(false);
 

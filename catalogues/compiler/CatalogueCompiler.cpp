@@ -83,8 +83,9 @@ QString compileTable(const QString &name, const QString &path, const QHash<QStri
         out += QStringLiteral("constexpr CopyStep %1Copies[] = {\n%2};\n").arg(name, copies);
         copySpan = name + QStringLiteral("Copies");
     }
-    return out + QStringLiteral("} // namespace\nconst Catalogue Catalogues::%1{%1Rows, %2};\nnamespace {\n\n")
-                     .arg(name, copySpan);
+    return out
+           + QStringLiteral("} // namespace\nconst Catalogue Catalogues::%1{%1Rows, %2};\nnamespace {\n\n")
+                 .arg(name, copySpan);
 }
 
 } // namespace

@@ -15,8 +15,8 @@ class Results final : public LibraryFront
 {
 public:
     void showResults(const QStringList &names) override { rows = names; }
-    void showInViewer() override {}
-    void openInBrowser(const QString &) override {}
+    void showInViewer() override { }
+    void openInBrowser(const QString &) override { }
     QStringList rows;
 };
 
@@ -76,7 +76,8 @@ void fuzzDictionary(const uint8_t *data, size_t size)
             key += alphabet[bits % alphabet.size()];
         const QString value = QString::number(data[i + 1]);
         dictionary.assign(key, value);
-        auto found = std::find_if(model.begin(), model.end(), [&](const auto &entry) { return sameText(entry.first, key); });
+        auto found
+            = std::find_if(model.begin(), model.end(), [&](const auto &entry) { return sameText(entry.first, key); });
         if (found == model.end())
             model.emplace_back(key, value);
         else

@@ -21,14 +21,15 @@ WinDoc::WinDoc(std::function<QString()> address)
     auto *layout = new AnchorLayout(this, designSize);
 
     // Below the visible area: it is there for its cancel key.
-    m_pushButton2 = layout->make<QPushButton>("PushButton2", QRect(550, 785, 71, 26), Qt::LeftEdge | Qt::TopEdge, QStringLiteral("go"));
+    m_pushButton2 = layout->make<QPushButton>("PushButton2", QRect(550, 785, 71, 26), Qt::LeftEdge | Qt::TopEdge,
+                                              QStringLiteral("go"));
     m_pushButton2->setAutoDefault(false);
     connect(m_pushButton2, &QPushButton::clicked, this, &WinDoc::PushButton2_Action);
     auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(cancel, &QShortcut::activated, m_pushButton2, &QPushButton::click);
 
     m_docviewer = layout->make<QWebEngineView>("Docviewer", QRect({0, 0}, designSize),
-                                                Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+                                               Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     bindEditCommands();
     // Keys scroll the page and copy from it as soon as the window is up.
     m_docviewer->setFocus();
