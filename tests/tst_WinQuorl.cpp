@@ -1,8 +1,10 @@
 #include "FakeViewer.h"
+#include "Menu.h"
 #include "Session.h"
 #include "winPref.h"
 #include "WinQuorl.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -281,6 +283,17 @@ private slots:
         QTest::keyClick(window->SearchField1(), Qt::Key_Escape);
         QCOMPARE(window->MenuBox()->count(), 0);
         QCOMPARE(spy.count(), 0);
+    }
+
+    void endingWithTheFocusInTheSearchField()
+    {
+        // Focus moves while the window's base class takes its controls down; the window must not
+        // react any more by then (the sanitizer build reports it if it does).
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->SearchField1()->setFocus();
+        QVERIFY(window->SearchField1()->hasFocus());
+        session.reset();
+        QVERIFY(!Menu::instance().item(QStringLiteral("EditPaste"))->isEnabled());
     }
 
     void prefOpensOnePreferencesWindow()

@@ -37,6 +37,13 @@ QPushButton *makeButton(AnchorLayout *layout, const char *name, QRect rect, cons
     return button;
 }
 
+// The Edit items act on the search field while it has the focus, and are disabled otherwise.
+void enableEditItems(bool enabled)
+{
+    for (const char *name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear"})
+        Menu::instance().item(QLatin1String(name))->setEnabled(enabled);
+}
+
 } // namespace
 
 WinQuorl::WinQuorl(Windows &windows)
@@ -92,6 +99,7 @@ WinQuorl::~WinQuorl()
 {
     // Focus moves while the base class tears the controls down; this part is gone by then.
     disconnect(m_focusWatch);
+    enableEditItems(false);
 }
 
 void WinQuorl::setContentSize(QSize size)
@@ -170,25 +178,23 @@ bool WinQuorl::eventFilter(QObject *watched, QEvent *event)
 
 void WinQuorl::bindEditItems()
 {
-    // The Edit items act on the search field while it has the focus, and are disabled otherwise.
-    const Menu &menu = Menu::instance();
     using Command = void (*)(QLineEdit *);
+    // clang-format off
     const std::pair<const char *, Command> commands[] = {
-        {"EditUndo", [](QLineEdit *field) { field->undo(); }}, {"EditCut", [](QLineEdit *field) { field->cut(); }},
-        {"EditCopy", [](QLineEdit *field) { field->copy(); }}, {"EditPaste", [](QLineEdit *field) { field->paste(); }},
+        {"EditUndo", [](QLineEdit *field) { field->undo(); }},
+        {"EditCut", [](QLineEdit *field) { field->cut(); }},
+        {"EditCopy", [](QLineEdit *field) { field->copy(); }},
+        {"EditPaste", [](QLineEdit *field) { field->paste(); }},
         {"EditClear", [](QLineEdit *field) { field->del(); }},
     };
+    // clang-format on
     for (const auto &[name, command] : commands) {
-        QAction *item = menu.item(QLatin1String(name));
-        connect(item, &QAction::triggered, this, [this, command] {
+        connect(Menu::instance().item(QLatin1String(name)), &QAction::triggered, this, [this, command] {
             if (m_searchField->hasFocus())
                 command(m_searchField);
         });
     }
-    const auto enableItems = [this, commands] {
-        for (const auto &command : commands)
-            Menu::instance().item(QLatin1String(command.first))->setEnabled(m_searchField->hasFocus());
-    };
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, enableItems);
-    enableItems();
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this] { enableEditItems(m_searchField->hasFocus()); });
+    enableEditItems(m_searchField->hasFocus());
 }
