@@ -54,6 +54,9 @@ private slots:
         QCOMPARE(menu.item(QStringLiteral("FileQuit"))->menuRole(), QAction::QuitRole);
         QCOMPARE(menu.item(QStringLiteral("UntitledMenu5"))->menuRole(), QAction::ApplicationSpecificRole);
         QVERIFY(!menu.item(QStringLiteral("EditSelectAll")));
+        // Nothing answers the items without text.
+        for (const char *name : {"UntitledMenu7", "UntitledMenu6", "UntitledMenu5"})
+            QVERIFY2(!menu.item(QLatin1String(name))->isEnabled(), name);
     }
 
     void theMainWindowShowsTheOneInstance()

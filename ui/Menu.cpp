@@ -48,7 +48,8 @@ void Menu::UntitledMenu2()
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
-    addItem(file, QStringLiteral("UntitledMenu7"), QString(), QString());
+    // Nothing answers the items without text, so they stay disabled.
+    addItem(file, QStringLiteral("UntitledMenu7"), QString(), QString())->setEnabled(false);
 }
 
 void Menu::UntitledMenu0()
@@ -60,8 +61,10 @@ void Menu::UntitledMenu0()
     addItem(edit, QStringLiteral("EditCopy"), QStringLiteral("Copy"), QStringLiteral("Ctrl+C"));
     addItem(edit, QStringLiteral("EditPaste"), QStringLiteral("Paste"), QStringLiteral("Ctrl+V"));
     addItem(edit, QStringLiteral("EditClear"), QStringLiteral("Clear"), QString());
-    addItem(edit, QStringLiteral("UntitledMenu6"), QString(), QString());
-    addItem(edit, QStringLiteral("UntitledMenu5"), QString(), QString())->setMenuRole(QAction::ApplicationSpecificRole);
+    addItem(edit, QStringLiteral("UntitledMenu6"), QString(), QString())->setEnabled(false);
+    QAction *applicationItem = addItem(edit, QStringLiteral("UntitledMenu5"), QString(), QString());
+    applicationItem->setMenuRole(QAction::ApplicationSpecificRole);
+    applicationItem->setEnabled(false);
 }
 
 void Menu::UntitledMenu4()
