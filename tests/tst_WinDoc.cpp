@@ -83,7 +83,11 @@ private slots:
         QWidget *window = session->windows.openViewerWindow();
         QWidget *view = viewOf(window);
         QSignalSpy loaded(view, SIGNAL(loadFinished(bool)));
+        QSignalSpy asked(window, SIGNAL(loadRequested(QString)));
         display(fixture("page.html"));
+        // An open viewer is asked once.
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().first().toString(), fixture("page.html"));
         QVERIFY(loaded.wait(30000));
         QCOMPARE(loaded.last().at(0).toBool(), true);
         QCOMPARE(urlOf(view), fixture("page.html"));
