@@ -127,6 +127,15 @@ void checkLanguagePart(const Catalogue &catalogue, std::span<const Group> groups
     QCOMPARE(qsizetype(catalogue.rows.size()), row);
 }
 
+// A plug-in catalogue copies once, after its last row.
+void checkOneCopyStep(const Catalogue &catalogue, size_t rows, qint64 count)
+{
+    QCOMPARE(catalogue.rows.size(), rows);
+    QCOMPARE(catalogue.copies.size(), 1u);
+    QCOMPARE(catalogue.copies[0].afterRows, qsizetype(rows));
+    QCOMPARE(catalogue.copies[0].count, count);
+}
+
 void checkNoTwoNamesFold(const QList<std::span<const CatalogueRow>> &catalogues)
 {
     QHash<QString, QString> seen;
@@ -294,10 +303,7 @@ private slots:
     void mbs()
     {
         const Catalogue &mbs = Catalogues::mbs;
-        QCOMPARE(mbs.rows.size(), 2842u);
-        QCOMPARE(mbs.copies.size(), 1u);
-        QCOMPARE(mbs.copies[0].afterRows, 2842);
-        QCOMPARE(mbs.copies[0].count, 2842);
+        checkOneCopyStep(mbs, 2842, 2842);
         QCOMPARE(mbs.rows[0].name.toString(), QStringLiteral("ACAccountCredentialMBS"));
         QCOMPARE(mbs.rows[1].name.toString(), QStringLiteral("ACAccountMBS"));
         int endInMBS = 0;
@@ -337,10 +343,7 @@ private slots:
     void einhugur()
     {
         const Catalogue &ein = Catalogues::einhugur;
-        QCOMPARE(ein.rows.size(), 10u);
-        QCOMPARE(ein.copies.size(), 1u);
-        QCOMPARE(ein.copies[0].afterRows, 10);
-        QCOMPARE(ein.copies[0].count, 9);
+        checkOneCopyStep(ein, 10, 9);
         const QStringList names = {"EinhugurJSONIII",    "JSONArray",          "JSONArrayIterator", "JSONDocument",
                                    "JSONObjectEntry",    "JSONObjectIterator", "JSONParserError",   "JSONPrimitive",
                                    "JSONSchemaDocument", "JSONSchemaValidator"};

@@ -38,10 +38,21 @@ QPushButton *makeButton(AnchorLayout *layout, const char *name, QRect rect, cons
 }
 
 // The Edit items act on the search field while it has the focus, and are disabled otherwise.
+using EditCommand = void (*)(QLineEdit *);
+// clang-format off
+constexpr std::pair<const char *, EditCommand> editCommands[] = {
+    {"EditUndo", [](QLineEdit *field) { field->undo(); }},
+    {"EditCut", [](QLineEdit *field) { field->cut(); }},
+    {"EditCopy", [](QLineEdit *field) { field->copy(); }},
+    {"EditPaste", [](QLineEdit *field) { field->paste(); }},
+    {"EditClear", [](QLineEdit *field) { field->del(); }},
+};
+// clang-format on
+
 void enableEditItems(bool enabled)
 {
-    for (const char *name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear"})
-        Menu::instance().item(QLatin1String(name))->setEnabled(enabled);
+    for (const auto &command : editCommands)
+        Menu::instance().item(QLatin1String(command.first))->setEnabled(enabled);
 }
 
 } // namespace
@@ -178,17 +189,7 @@ bool WinQuorl::eventFilter(QObject *watched, QEvent *event)
 
 void WinQuorl::bindEditItems()
 {
-    using Command = void (*)(QLineEdit *);
-    // clang-format off
-    const std::pair<const char *, Command> commands[] = {
-        {"EditUndo", [](QLineEdit *field) { field->undo(); }},
-        {"EditCut", [](QLineEdit *field) { field->cut(); }},
-        {"EditCopy", [](QLineEdit *field) { field->copy(); }},
-        {"EditPaste", [](QLineEdit *field) { field->paste(); }},
-        {"EditClear", [](QLineEdit *field) { field->del(); }},
-    };
-    // clang-format on
-    for (const auto &[name, command] : commands) {
+    for (const auto &[name, command] : editCommands) {
         connect(Menu::instance().item(QLatin1String(name)), &QAction::triggered, this, [this, command] {
             if (m_searchField->hasFocus())
                 command(m_searchField);
