@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quorlLib.h"
-#include "Windows.h"
+#include "WindowRegistry.h"
 
 #include <QApplication>
 
@@ -19,5 +19,5 @@ public:
 private:
     void Event_Open();
 
-    Windows m_windows{pelk};
+    WindowRegistry m_windows{pelk};
 };

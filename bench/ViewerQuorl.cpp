@@ -2,7 +2,7 @@
 // included. Usage: viewer_quorl PAGE.html
 #include "BenchProbe.h"
 #include "quorlLib.h"
-#include "Windows.h"
+#include "WindowRegistry.h"
 #include "WinQuorl.h"
 
 #include <QUrl>
@@ -15,7 +15,7 @@ int main(int argc, char **argv)
     const QString page = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])).toString();
 
     std::unique_ptr<quorlLib> pelk;
-    Windows windows(pelk);
+    WindowRegistry windows(pelk);
     pelk = std::make_unique<quorlLib>(windows);
     windows.mainWindow()->show();
 

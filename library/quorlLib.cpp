@@ -1,6 +1,6 @@
 #include "quorlLib.h"
 
-#include "Catalogues.h"
+#include "BuiltInCatalogues.h"
 #include "LibraryFront.h"
 #include "TextOrder.h"
 
@@ -18,13 +18,13 @@ QString fromTable(QStringView text)
 
 QString quorlLib::fallbackAddress()
 {
-    static const QString address = Catalogues::langDoc.toString() + QStringLiteral("/api/language/index.html");
+    static const QString address = BuiltInCatalogues::langDoc.toString() + QStringLiteral("/api/language/index.html");
     return address;
 }
 
 QString quorlLib::homeAddress()
 {
-    static const QString address = Catalogues::langDoc.toString() + QStringLiteral("/index.html");
+    static const QString address = BuiltInCatalogues::langDoc.toString() + QStringLiteral("/index.html");
     return address;
 }
 
@@ -62,7 +62,7 @@ void quorlLib::addQuorlMBS(qint64 n)
     copyNames(linksMBS, n);
 }
 
-void quorlLib::load(Dictionary &target, const Catalogue &catalogue)
+void quorlLib::load(Dictionary &target, const CatalogueTable &catalogue)
 {
     auto step = catalogue.copies.begin();
     for (qsizetype row = 0; row < qsizetype(catalogue.rows.size()); ++row) {
@@ -74,27 +74,27 @@ void quorlLib::load(Dictionary &target, const Catalogue &catalogue)
 
 void quorlLib::populateLinks()
 {
-    load(links, Catalogues::languageReference1);
+    load(links, BuiltInCatalogues::languageReference1);
 }
 
 void quorlLib::populateLinks2()
 {
-    load(links, Catalogues::languageReference2);
+    load(links, BuiltInCatalogues::languageReference2);
 }
 
 void quorlLib::populateLinks3()
 {
-    load(linksMisc, Catalogues::guide);
+    load(linksMisc, BuiltInCatalogues::guide);
 }
 
 void quorlLib::PopulateLinksMBS()
 {
-    load(linksMBS, Catalogues::mbs);
+    load(linksMBS, BuiltInCatalogues::mbs);
 }
 
 void quorlLib::PopulateLinksEin()
 {
-    load(linksEin, Catalogues::einhugur);
+    load(linksEin, BuiltInCatalogues::einhugur);
 }
 
 void quorlLib::PopulateMain()

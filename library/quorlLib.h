@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-struct Catalogue;
+struct CatalogueTable;
 class LibraryFront;
 
 // The link library: the four catalogues, the name set and word list built from them, the three
@@ -54,7 +54,7 @@ public:
 
 private:
     // Assigns the catalogue's rows in order; at each copy step the last n names join the name set.
-    void load(Dictionary &target, const Catalogue &catalogue);
+    void load(Dictionary &target, const CatalogueTable &catalogue);
     void copyNames(const Dictionary &source, qint64 n);
 
     LibraryFront &m_front;

@@ -12,29 +12,29 @@ class FakeViewer final : public QWidget, public Viewer
     Q_INTERFACES(Viewer)
 
 public:
-    explicit FakeViewer(std::function<QString()> address)
-        : m_address(std::move(address))
+    explicit FakeViewer(ViewerHost host)
+        : m_host(std::move(host))
     {
         setAttribute(Qt::WA_DeleteOnClose);
         resize(628, 774);
         updateViewer();
     }
 
-    void updateViewer() override { loads.append(m_address()); }
+    void updateViewer() override { loads.append(m_host.address()); }
 
     QStringList loads;
 
 private:
-    std::function<QString()> m_address;
+    ViewerHost m_host;
 };
 
 class FakeViewerModule final : public ViewerModule
 {
 public:
-    QWidget *createViewer(std::function<QString()> address) override
+    QWidget *createViewer(ViewerHost host) override
     {
         ++made;
-        last = new FakeViewer(std::move(address));
+        last = new FakeViewer(std::move(host));
         return last;
     }
 

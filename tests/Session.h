@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quorlLib.h"
-#include "Windows.h"
+#include "WindowRegistry.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -18,7 +18,7 @@ struct Session {
     }
 
     std::unique_ptr<quorlLib> pelk;
-    Windows windows;
+    WindowRegistry windows;
 };
 
 // Catches what would go to the default browser for as long as it lives.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quorlLib.h"
-#include "Windows.h"
+#include "WindowRegistry.h"
 #include "winPref.h"
 #include "WinQuorl.h"
 
@@ -20,7 +20,7 @@
 class UserSimulator
 {
 public:
-    UserSimulator(Windows &windows, quint32 seed, QStringList viewerPages = {})
+    UserSimulator(WindowRegistry &windows, quint32 seed, QStringList viewerPages = {})
         : m_windows(windows)
         , m_random(seed)
         , m_viewerPages(std::move(viewerPages))
@@ -111,7 +111,7 @@ private:
         controls[m_random.bounded(4)]->click();
     }
 
-    Windows &m_windows;
+    WindowRegistry &m_windows;
     QRandomGenerator m_random;
     QStringList m_viewerPages;
 };

@@ -1,4 +1,5 @@
-#include "Catalogues.h"
+#include "BuiltInCatalogues.h"
+#include "GuideSections.h"
 #include "quorlLib.h"
 #include "RecordingFront.h"
 #include "TextOrder.h"
@@ -11,7 +12,7 @@ namespace {
 
 QString lang(QStringView path)
 {
-    return Catalogues::langDoc.toString() + QLatin1Char('/') + path.toString();
+    return BuiltInCatalogues::langDoc.toString() + QLatin1Char('/') + path.toString();
 }
 
 // Lower case, blanks as underscores.
@@ -102,7 +103,7 @@ const QHash<QString, QString> languageExceptions = {
     {"Web >>", "api/user_interface/web/index.html"},
 };
 
-void checkLanguagePart(const Catalogue &catalogue, std::span<const Group> groups)
+void checkLanguagePart(const CatalogueTable &catalogue, std::span<const Group> groups)
 {
     QCOMPARE(catalogue.copies.size(), groups.size());
     qsizetype row = 0;
@@ -128,7 +129,7 @@ void checkLanguagePart(const Catalogue &catalogue, std::span<const Group> groups
 }
 
 // A plug-in catalogue copies once, after its last row.
-void checkOneCopyStep(const Catalogue &catalogue, size_t rows, qint64 count)
+void checkOneCopyStep(const CatalogueTable &catalogue, size_t rows, qint64 count)
 {
     QCOMPARE(catalogue.rows.size(), rows);
     QCOMPARE(catalogue.copies.size(), 1u);
@@ -162,11 +163,11 @@ private slots:
 
     void languageReference()
     {
-        checkLanguagePart(Catalogues::languageReference1, languageGroups1);
-        checkLanguagePart(Catalogues::languageReference2, languageGroups2);
-        QCOMPARE(Catalogues::languageReference1.rows.size(), 580u);
-        QCOMPARE(Catalogues::languageReference2.rows.size(), 346u);
-        checkNoTwoNamesFold({Catalogues::languageReference1.rows, Catalogues::languageReference2.rows});
+        checkLanguagePart(BuiltInCatalogues::languageReference1, languageGroups1);
+        checkLanguagePart(BuiltInCatalogues::languageReference2, languageGroups2);
+        QCOMPARE(BuiltInCatalogues::languageReference1.rows.size(), 580u);
+        QCOMPARE(BuiltInCatalogues::languageReference2.rows.size(), 346u);
+        checkNoTwoNamesFold({BuiltInCatalogues::languageReference1.rows, BuiltInCatalogues::languageReference2.rows});
     }
 
     void namesKeepTheirCharacters_data()
@@ -203,20 +204,21 @@ private slots:
     void theGuide()
     {
         const Dictionary &guide = library->linksMisc;
-        QCOMPARE(Catalogues::guide.rows.size(), 234u);
-        QVERIFY(Catalogues::guide.copies.empty());
+        QCOMPARE(BuiltInCatalogues::guide.rows.size(), 234u);
+        QVERIFY(BuiltInCatalogues::guide.copies.empty());
         QCOMPARE(guide.count(), 232);
-        const std::pair<int, QString> boundaries[] = {
-            {0, "Introduction"},
-            {8, "Debugging"},
-            {9, "________  Advanced features"},
-            {178, "VavaScript functions"},
-            {179, "API 2 guidelines"},
-            {193, "End User License Agreement"},
-            {194, QStringLiteral("\u2014\u2014 Using the Vava language")},
-            {207, "Reserved Words"},
-            {208, "Language"},
-            {231, "Vava Cloud"},
+        using namespace GuideSections;
+        const std::pair<qsizetype, QString> boundaries[] = {
+            {start.first, "Introduction"},
+            {start.last, "Debugging"},
+            {topics.first, "________  Advanced features"},
+            {topics.last, "VavaScript functions"},
+            {resources.first, "API 2 guidelines"},
+            {resources.last, "End User License Agreement"},
+            {languageGuide.first, QStringLiteral("\u2014\u2014 Using the Vava language")},
+            {languageGuide.last, "Reserved Words"},
+            {api.first, "Language"},
+            {api.last, "Vava Cloud"},
             {21, "Mobile  "},
             {196, "Data Types"},
             {225, "Tex  t"},
@@ -262,18 +264,18 @@ private slots:
             QString expected;
             if (others.contains(position))
                 expected = others[position];
-            else if (position <= 8)
+            else if (position <= GuideSections::start.last)
                 expected = "getting_started/" + page + "/index.html";
             else if (header)
                 expected = "topics/" + section + "/index.html";
-            else if (position <= 178)
+            else if (position <= GuideSections::topics.last)
                 expected
                     = "topics/" + section + '/' + page + (topicFolders.contains(position) ? "/index.html" : ".html");
-            else if (position <= 191)
+            else if (position <= GuideSections::resources.last - 2)
                 expected = "resources/" + page + (resourceFolders.contains(position) ? "/index.html" : ".html");
-            else if (position <= 193)
+            else if (position <= GuideSections::resources.last)
                 expected = "fine_print/" + page + ".html";
-            else if (position <= 207)
+            else if (position <= GuideSections::languageGuide.last)
                 expected = "getting_started/using_the_vava_language/" + page + ".html";
             else
                 expected = "api/" + page + "/index.html";
@@ -295,14 +297,14 @@ private slots:
 
     void guideTitlesAreInNoOtherCatalogue()
     {
-        checkNoTwoNamesFold({Catalogues::guide.rows.first(212), Catalogues::languageReference1.rows,
-                             Catalogues::languageReference2.rows, Catalogues::einhugur.rows});
-        checkNoTwoNamesFold({Catalogues::guide.rows.first(212), Catalogues::mbs.rows});
+        checkNoTwoNamesFold({BuiltInCatalogues::guide.rows.first(212), BuiltInCatalogues::languageReference1.rows,
+                             BuiltInCatalogues::languageReference2.rows, BuiltInCatalogues::einhugur.rows});
+        checkNoTwoNamesFold({BuiltInCatalogues::guide.rows.first(212), BuiltInCatalogues::mbs.rows});
     }
 
     void mbs()
     {
-        const Catalogue &mbs = Catalogues::mbs;
+        const CatalogueTable &mbs = BuiltInCatalogues::mbs;
         checkOneCopyStep(mbs, 2842, 2842);
         QCOMPARE(mbs.rows[0].name.toString(), QStringLiteral("ACAccountCredentialMBS"));
         QCOMPARE(mbs.rows[1].name.toString(), QStringLiteral("ACAccountMBS"));
@@ -310,7 +312,7 @@ private slots:
         for (const CatalogueRow &row : mbs.rows) {
             const QString name = row.name.toString();
             QVERIFY(!name.isEmpty());
-            QCOMPARE(row.address.toString(), Catalogues::mbsDoc.toString() + QLatin1String("/class-") + name.toLower()
+            QCOMPARE(row.address.toString(), BuiltInCatalogues::mbsDoc.toString() + QLatin1String("/class-") + name.toLower()
                                                  + QLatin1String(".shtml"));
             endInMBS += name.endsWith(QLatin1String("MBS"));
         }
@@ -342,7 +344,7 @@ private slots:
 
     void einhugur()
     {
-        const Catalogue &ein = Catalogues::einhugur;
+        const CatalogueTable &ein = BuiltInCatalogues::einhugur;
         checkOneCopyStep(ein, 10, 9);
         const QStringList names = {"EinhugurJSONIII",    "JSONArray",          "JSONArrayIterator", "JSONDocument",
                                    "JSONObjectEntry",    "JSONObjectIterator", "JSONParserError",   "JSONPrimitive",
@@ -350,7 +352,7 @@ private slots:
         for (int i = 0; i < 10; ++i) {
             QCOMPARE(ein.rows[i].name.toString(), names[i]);
             QCOMPARE(ein.rows[i].address.toString(),
-                     Catalogues::einDoc.toString()
+                     BuiltInCatalogues::einDoc.toString()
                          + (i < 3 ? QStringLiteral("/index.html") : "/Data/" + names[i] + ".html"));
         }
     }

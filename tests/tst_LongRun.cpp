@@ -9,7 +9,7 @@
 namespace {
 
 // What must hold after any run, checked against the library's own state.
-void checkInvariants(Windows &windows, UserSimulator &user)
+void checkInvariants(WindowRegistry &windows, UserSimulator &user)
 {
     quorlLib &library = windows.pelk();
     const int sizes[2][2] = {{926, 935}, {3695, 3704}};

@@ -1,4 +1,4 @@
-#include "Catalogues.h"
+#include "BuiltInCatalogues.h"
 #include "quorlLib.h"
 #include "RecordingFront.h"
 #include "TextOrder.h"
@@ -11,17 +11,17 @@ namespace {
 
 QString lang(const char *path)
 {
-    return Catalogues::langDoc.toString() + QLatin1String(path);
+    return BuiltInCatalogues::langDoc.toString() + QLatin1String(path);
 }
 
 QString mbs(const char *path)
 {
-    return Catalogues::mbsDoc.toString() + QLatin1String(path);
+    return BuiltInCatalogues::mbsDoc.toString() + QLatin1String(path);
 }
 
 QString ein(const char *path)
 {
-    return Catalogues::einDoc.toString() + QLatin1String(path);
+    return BuiltInCatalogues::einDoc.toString() + QLatin1String(path);
 }
 
 void setPlugins(quorlLib &library, bool mbsOn, bool einOn)

@@ -1,10 +1,11 @@
 #include "WinQuorl.h"
 
 #include "AnchorLayout.h"
+#include "GuideSections.h"
 #include "Menu.h"
 #include "quorlLib.h"
 #include "WindowFrame.h"
-#include "Windows.h"
+#include "WindowRegistry.h"
 #include "winPref.h"
 
 #include <QAction>
@@ -57,7 +58,7 @@ void enableEditItems(bool enabled)
 
 } // namespace
 
-WinQuorl::WinQuorl(Windows &windows)
+WinQuorl::WinQuorl(WindowRegistry &windows)
     : m_windows(windows)
 {
     setObjectName(QStringLiteral("WinQuorl"));
@@ -97,10 +98,10 @@ WinQuorl::WinQuorl(Windows &windows)
     for (QListWidget *list : {m_languageList, m_menuBox})
         connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { languageList_Change(list); });
     connect(m_prefBut, &QPushButton::clicked, this, &WinQuorl::PrefBut_Action);
-    connect(m_apiBut, &QPushButton::clicked, this, [this] { listCategory(208, 231); });
-    connect(m_resourcesBut, &QPushButton::clicked, this, [this] { listCategory(179, 193); });
-    connect(m_topicsBut, &QPushButton::clicked, this, [this] { listCategory(9, 178); });
-    connect(m_startBut, &QPushButton::clicked, this, [this] { listCategory(0, 8); });
+    connect(m_apiBut, &QPushButton::clicked, this, [this] { listCategory(GuideSections::api); });
+    connect(m_resourcesBut, &QPushButton::clicked, this, [this] { listCategory(GuideSections::resources); });
+    connect(m_topicsBut, &QPushButton::clicked, this, [this] { listCategory(GuideSections::topics); });
+    connect(m_startBut, &QPushButton::clicked, this, [this] { listCategory(GuideSections::start); });
     connect(m_searchField, &QLineEdit::textChanged, this, &WinQuorl::SearchField1_TextChanged);
     m_label->installEventFilter(this);
     bindEditItems();
@@ -141,11 +142,11 @@ void WinQuorl::PrefBut_Action()
     preferences->activateWindow();
 }
 
-void WinQuorl::listCategory(qsizetype first, qsizetype last)
+void WinQuorl::listCategory(GuideSection section)
 {
     const Dictionary &guide = m_windows.pelk().linksMisc;
     QStringList titles;
-    for (qsizetype i = first; i <= qMin(last, guide.count() - 1); ++i)
+    for (qsizetype i = section.first; i <= qMin(section.last, guide.count() - 1); ++i)
         titles.append(guide.key(i));
     m_menuBox->clear();
     m_menuBox->addItems(titles);
@@ -190,7 +191,7 @@ bool WinQuorl::eventFilter(QObject *watched, QEvent *event)
 void WinQuorl::bindEditItems()
 {
     for (const auto &[name, command] : editCommands) {
-        connect(Menu::instance().item(QLatin1String(name)), &QAction::triggered, this, [this, command] {
+        connect(Menu::instance().item(QLatin1String(name)), &QAction::triggered, this, [this, command = command] {
             if (m_searchField->hasFocus())
                 command(m_searchField);
         });

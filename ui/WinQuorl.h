@@ -2,11 +2,12 @@
 
 #include <QMainWindow>
 
+struct GuideSection;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class Windows;
+class WindowRegistry;
 
 // The lookup palette: a narrow search column and, beyond the left edge until the window is
 // widened, a category pane that lists the guide by section.
@@ -18,7 +19,7 @@ public:
     static constexpr QSize compactSize{186, 344};
     static constexpr int paneWidth = 320;
 
-    explicit WinQuorl(Windows &windows);
+    explicit WinQuorl(WindowRegistry &windows);
     ~WinQuorl() override;
 
     QListWidget *languageList() const { return m_languageList; }
@@ -42,13 +43,13 @@ protected:
 private:
     void languageList_Change(QListWidget *list);
     void PrefBut_Action();
-    void listCategory(qsizetype first, qsizetype last);
+    void listCategory(GuideSection section);
     void SearchField1_TextChanged();
     bool Label1_MouseDown();
     void Label1_MouseUp();
     void bindEditItems();
 
-    Windows &m_windows;
+    WindowRegistry &m_windows;
     QListWidget *m_languageList;
     QPushButton *m_prefBut;
     QPushButton *m_apiBut;

@@ -84,7 +84,7 @@ QString compileTable(const QString &name, const QString &path, const QHash<QStri
         copySpan = name + QStringLiteral("Copies");
     }
     return out
-           + QStringLiteral("} // namespace\nconst Catalogue Catalogues::%1{%1Rows, %2};\nnamespace {\n\n")
+           + QStringLiteral("} // namespace\nconst CatalogueTable BuiltInCatalogues::%1{%1Rows, %2};\nnamespace {\n\n")
                  .arg(name, copySpan);
 }
 
@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     for (const auto &[key, variable] : {std::pair{"LANGDOC", "langDoc"}, {"MBSDOC", "mbsDoc"}, {"EINDOC", "einDoc"}}) {
         if (!bases.contains(QLatin1String(key)))
             fail(QStringLiteral("missing base %1").arg(QLatin1String(key)));
-        body += QStringLiteral("} // namespace\nconst QStringView Catalogues::%1 = %2;\nnamespace {\n")
+        body += QStringLiteral("} // namespace\nconst QStringView BuiltInCatalogues::%1 = %2;\nnamespace {\n")
                     .arg(QLatin1String(variable), literal(bases[QLatin1String(key)]));
     }
 
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
         fail(QStringLiteral("cannot write %1").arg(out.fileName()));
     QTextStream stream(&out);
     stream << "// Generated from the catalogue files; edit those instead.\n"
-              "#include \"Catalogues.h\"\n\nnamespace {\n\n"
+              "#include \"BuiltInCatalogues.h\"\n\nnamespace {\n\n"
            << body << "} // namespace\n";
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "WinDoc.h"
 
-QWidget *ViewerPlugin::createViewer(std::function<QString()> address)
+QWidget *ViewerPlugin::createViewer(ViewerHost host)
 {
-    return new WinDoc(std::move(address));
+    return new WinDoc(std::move(host));
 }

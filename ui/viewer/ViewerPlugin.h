@@ -12,5 +12,5 @@ class ViewerPlugin final : public QObject, public ViewerModule
     Q_INTERFACES(ViewerModule)
 
 public:
-    QWidget *createViewer(std::function<QString()> address) override;
+    QWidget *createViewer(ViewerHost host) override;
 };

@@ -13,8 +13,8 @@ namespace {
 constexpr QSize designSize{628, 774};
 }
 
-WinDoc::WinDoc(std::function<QString()> address)
-    : m_address(std::move(address))
+WinDoc::WinDoc(ViewerHost host)
+    : m_host(std::move(host))
 {
     setObjectName(QStringLiteral("WinDoc"));
     WindowFrame{designSize, {64, 64}, {32000, 32000}, true}.apply(*this);
@@ -39,7 +39,7 @@ WinDoc::WinDoc(std::function<QString()> address)
 
 void WinDoc::updateViewer()
 {
-    const QString address = m_address();
+    const QString address = m_host.address();
     emit loadRequested(address);
     m_docviewer->load(QUrl(address));
 }
@@ -59,10 +59,11 @@ void WinDoc::bindEditCommands()
         {"EditPaste", QWebEnginePage::Paste},
         {"EditSelectAll", QWebEnginePage::SelectAll},
     };
-    for (const auto &[name, command] : commands) {
+    for (const auto &binding : commands) {
         auto *action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, [this, command] { m_docviewer->triggerPageAction(command); });
+        action->setObjectName(QLatin1String(binding.first));
+        connect(action, &QAction::triggered, this,
+                [this, command = binding.second] { m_docviewer->triggerPageAction(command); });
         addAction(action);
     }
 }

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QPushButton;
 class QWebEngineView;
 
@@ -17,7 +15,7 @@ class WinDoc final : public QWidget, public Viewer
     Q_INTERFACES(Viewer)
 
 public:
-    explicit WinDoc(std::function<QString()> address);
+    explicit WinDoc(ViewerHost host);
 
     QPushButton *PushButton2() const { return m_pushButton2; }
     QWebEngineView *Docviewer() const { return m_docviewer; }
@@ -32,7 +30,7 @@ private:
     void PushButton2_Action();
     void bindEditCommands();
 
-    std::function<QString()> m_address;
+    ViewerHost m_host;
     QPushButton *m_pushButton2;
     QWebEngineView *m_docviewer;
 };

@@ -5,7 +5,16 @@
 
 #include <functional>
 
+class QUrl;
 class QWidget;
+
+// What a viewer window needs of the program.
+struct ViewerHost {
+    // The page to show, read afresh at every load.
+    std::function<QString()> address;
+    // The program's other way of showing a page, for what the view does not show itself.
+    std::function<void(const QUrl &)> openInBrowser;
+};
 
 // The viewer window as the rest of the program sees it. It lives in a module of its own so that
 // the web engine is loaded only when a page is first shown in the program.
@@ -21,12 +30,11 @@ class ViewerModule
 {
 public:
     virtual ~ViewerModule() = default;
-    // Makes a viewer window (a QWidget that is a Viewer) that reads the page address from
-    // `address` at every load; it loads it once as it opens.
-    virtual QWidget *createViewer(std::function<QString()> address) = 0;
+    // Makes a viewer window (a QWidget that is a Viewer); it loads the host's address once as it opens.
+    virtual QWidget *createViewer(ViewerHost host) = 0;
 };
 
 #define QuorlViewer_iid "org.example.quorl.Viewer/1"
-#define QuorlViewerModule_iid "org.example.quorl.ViewerModule/1"
+#define QuorlViewerModule_iid "org.example.quorl.ViewerModule/2"
 Q_DECLARE_INTERFACE(Viewer, QuorlViewer_iid)
 Q_DECLARE_INTERFACE(ViewerModule, QuorlViewerModule_iid)

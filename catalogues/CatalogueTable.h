@@ -16,7 +16,8 @@ struct CopyStep {
     qint64 count;
 };
 
-struct Catalogue {
+// A compiled catalogue: its rows in loading order and the copy steps that fall between them.
+struct CatalogueTable {
     std::span<const CatalogueRow> rows;
     std::span<const CopyStep> copies;
 };

@@ -1,0 +1,102 @@
+#include "WindowRegistry.h"
+
+#include "quorlLib.h"
+#include "ViewerModule.h"
+#include "winPref.h"
+#include "WinQuorl.h"
+
+#include <QDesktopServices>
+#include <QLoggingCategory>
+#include <QUrl>
+#include <QWindow>
+
+Q_LOGGING_CATEGORY(lcWindows, "quorl.app")
+
+WindowRegistry::WindowRegistry(const std::unique_ptr<quorlLib> &pelk, ViewerModule *viewerModule)
+    : m_pelk(pelk)
+    , m_viewerLoader(viewerModule)
+{ }
+
+WindowRegistry::~WindowRegistry()
+{
+    // A window left open would reach this object, and the library, from its handlers.
+    delete m_viewer;
+    delete m_preferences;
+    delete m_main;
+}
+
+WinQuorl *WindowRegistry::mainWindow()
+{
+    if (!m_main) {
+        m_main = new WinQuorl(*this);
+        m_main->show();
+    }
+    return m_main;
+}
+
+winPref *WindowRegistry::preferencesWindow()
+{
+    if (!m_preferences) {
+        m_preferences = new winPref(pelk());
+        // Above the floating main window, without tying their lifetimes together.
+        if (m_main) {
+            m_preferences->winId();
+            m_main->winId();
+            m_preferences->windowHandle()->setTransientParent(m_main->windowHandle());
+        }
+    }
+    return m_preferences;
+}
+
+winPref *WindowRegistry::openPreferencesWindow() const
+{
+    return m_preferences;
+}
+
+QWidget *WindowRegistry::viewerWindow()
+{
+    if (!m_viewer) {
+        if (ViewerModule *module = m_viewerLoader.module())
+            m_viewer = module->createViewer({[this] { return pelk().wLink; }, &WindowRegistry::handToBrowser});
+    }
+    return m_viewer;
+}
+
+void WindowRegistry::showResults(const QStringList &names)
+{
+    mainWindow()->setResults(names);
+}
+
+bool WindowRegistry::showViewer()
+{
+    QWidget *window = viewerWindow();
+    if (!window)
+        return false;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    qobject_cast<Viewer *>(window)->updateViewer();
+    return true;
+}
+
+void WindowRegistry::handToBrowser(const QUrl &address)
+{
+    if (!QDesktopServices::openUrl(address))
+        qCWarning(lcWindows, "no web browser could be started for %s", qPrintable(address.toString()));
+}
+
+void WindowRegistry::showInViewer()
+{
+    if (!showViewer())
+        handToBrowser(QUrl(pelk().wLink));
+}
+
+void WindowRegistry::openInBrowser(const QString &address)
+{
+    if (QDesktopServices::openUrl(QUrl(address)))
+        return;
+    if (showViewer())
+        qCWarning(lcWindows, "no web browser could be started; the page opens in the viewer");
+    else
+        qCWarning(lcWindows, "no web browser could be started for %s", qPrintable(address));
+}
