@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ]; then
-    scripts/install-deps.sh
+    scripts/install-deps.sh --tests
     scripts/build.sh build
     cmake --build build --target benchmarks
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"

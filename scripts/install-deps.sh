@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing quorl need on Debian 12.
+# Installs what building and running quorl need on Debian 12; with --tests, also what the test
+# suite needs.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-    xvfb xauth xdotool
-    clang libclang-rt-14-dev
+    qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-wayland libgl-dev fonts-dejavu-core
+    xdg-utils
 )
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        clang libclang-rt-14-dev
+        xvfb xauth xdotool openbox x11-utils
+        desktop-file-utils
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

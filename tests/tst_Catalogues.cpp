@@ -312,8 +312,8 @@ private slots:
         for (const CatalogueRow &row : mbs.rows) {
             const QString name = row.name.toString();
             QVERIFY(!name.isEmpty());
-            QCOMPARE(row.address.toString(), BuiltInCatalogues::mbsDoc.toString() + QLatin1String("/class-") + name.toLower()
-                                                 + QLatin1String(".shtml"));
+            QCOMPARE(row.address.toString(), BuiltInCatalogues::mbsDoc.toString() + QLatin1String("/class-")
+                                                 + name.toLower() + QLatin1String(".shtml"));
             endInMBS += name.endsWith(QLatin1String("MBS"));
         }
         QCOMPARE(endInMBS, 2767);
