@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeViewer.h"
 #include "quorlLib.h"
 #include "WindowRegistry.h"
 
@@ -10,13 +11,18 @@
 
 // The program as its start-up wires it: the library built through the windows, then held in pelk.
 struct Session {
-    explicit Session(ViewerModule *viewerModule = nullptr)
-        : windows(pelk, viewerModule)
+    // The viewer module from disk, or a stand-in that counts what it is asked.
+    enum class Viewer { Real, Fake };
+
+    explicit Session(Viewer viewer = Viewer::Real)
+        : fakeViewers(viewer == Viewer::Fake ? std::make_unique<FakeViewerModule>() : nullptr)
+        , windows(pelk, fakeViewers.get())
     {
         auto library = std::make_unique<quorlLib>(windows);
         pelk = std::move(library);
     }
 
+    std::unique_ptr<FakeViewerModule> fakeViewers;
     std::unique_ptr<quorlLib> pelk;
     WindowRegistry windows;
 };

@@ -1,5 +1,5 @@
-#include "FakeViewer.h"
 #include "Session.h"
+#include "TestSupport.h"
 #include "TextOrder.h"
 #include "UserSimulator.h"
 #include "WebEngineTestMain.h"
@@ -12,9 +12,8 @@ namespace {
 void checkInvariants(WindowRegistry &windows, UserSimulator &user)
 {
     quorlLib &library = windows.pelk();
-    const int sizes[2][2] = {{926, 935}, {3695, 3704}};
-    QCOMPARE(library.wordList.size(), sizes[library.searchMBS][library.searchEin]);
-    QCOMPARE(library.wordList.mid(0, 11), (QStringList{"&b", "&c", "&h", "&o", "&u", "*", "+", "-", "/", "=", "^"}));
+    QCOMPARE(library.wordList.size(), TestSupport::wordListSize[library.searchMBS][library.searchEin]);
+    QCOMPARE(library.wordList.mid(0, 11), TestSupport::signNames());
     for (qsizetype i = 1; i < library.wordList.size(); ++i)
         QVERIFY(TextOrder::less(library.wordList[i - 1], library.wordList[i]));
 
@@ -45,11 +44,6 @@ void checkInvariants(WindowRegistry &windows, UserSimulator &user)
     }
 }
 
-QString fixture(const char *name)
-{
-    return QUrl::fromLocalFile(QStringLiteral(QUORL_FIXTURES "/") + QLatin1String(name)).toString();
-}
-
 } // namespace
 
 class tst_LongRun : public QObject
@@ -60,21 +54,22 @@ private slots:
     void thousandsOfActions()
     {
         BrowserCatcher browser;
-        FakeViewerModule viewers;
-        Session session(&viewers);
+        Session session(Session::Viewer::Fake);
         const quint32 seed = 20261212;
         UserSimulator user(session.windows, seed);
         for (int i = 0; i < 20000; ++i)
             user.step();
         checkInvariants(session.windows, user);
-        QVERIFY(viewers.made > 10);
+        QVERIFY(session.fakeViewers->made > 10);
     }
 
     void withTheRealViewer()
     {
         BrowserCatcher browser;
         Session session;
-        UserSimulator user(session.windows, 7, {fixture("page.html"), fixture("other.html"), fixture("missing.html")});
+        UserSimulator user(session.windows, 7,
+                           {TestSupport::fixture("page.html"), TestSupport::fixture("other.html"),
+                            TestSupport::fixture("missing.html")});
         for (int i = 0; i < 1500; ++i)
             user.step();
         checkInvariants(session.windows, user);

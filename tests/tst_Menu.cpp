@@ -1,4 +1,3 @@
-#include "FakeViewer.h"
 #include "Menu.h"
 #include "Session.h"
 #include "WinQuorl.h"
@@ -63,9 +62,8 @@ private slots:
     {
         const Menu *first = &Menu::instance();
         QCOMPARE(&Menu::instance(), first);
-        FakeViewerModule viewers;
         {
-            Session session(&viewers);
+            Session session(Session::Viewer::Fake);
             QList<QAction *> shown = session.windows.mainWindow()->menuBar()->actions();
             QCOMPARE(shown.size(), 4);
             for (int i = 0; i < 4; ++i)
@@ -74,14 +72,13 @@ private slots:
         // Closing the window left the menus alone, and a new window shows them again.
         QCOMPARE(first->menus().size(), 4);
         QCOMPARE(first->menus()[1]->actions().size(), 2);
-        Session again(&viewers);
+        Session again(Session::Viewer::Fake);
         QCOMPARE(again.windows.mainWindow()->menuBar()->actions().size(), 4);
     }
 
     void editItemsActOnTheFocusedSearchField()
     {
-        FakeViewerModule viewers;
-        Session session(&viewers);
+        Session session(Session::Viewer::Fake);
         WinQuorl *window = session.windows.mainWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         const Menu &menu = Menu::instance();
@@ -111,8 +108,7 @@ private slots:
 
     void ctrlQEndsTheEventLoopWithZero()
     {
-        FakeViewerModule viewers;
-        Session session(&viewers);
+        Session session(Session::Viewer::Fake);
         WinQuorl *window = session.windows.mainWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTimer::singleShot(0, window,

@@ -1,4 +1,3 @@
-#include "FakeViewer.h"
 #include "Menu.h"
 #include "Session.h"
 #include "winPref.h"
@@ -38,24 +37,18 @@ class tst_WinQuorl : public QObject
 {
     Q_OBJECT
 
-    FakeViewerModule *viewers = nullptr;
     std::unique_ptr<Session> session;
     WinQuorl *window = nullptr;
 
 private slots:
     void init()
     {
-        viewers = new FakeViewerModule;
-        session = std::make_unique<Session>(viewers);
+        session = std::make_unique<Session>(Session::Viewer::Fake);
         window = session->windows.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
 
-    void cleanup()
-    {
-        session.reset();
-        delete viewers;
-    }
+    void cleanup() { session.reset(); }
 
     void startsAsAnEmptyPalette()
     {
@@ -175,16 +168,16 @@ private slots:
     {
         QTest::keyClicks(window->SearchField1(), QStringLiteral("abs"));
         window->languageList()->setCurrentRow(0);
-        QCOMPARE(viewers->made, 1);
+        QCOMPARE(session->fakeViewers->made, 1);
         const QString abs = session->pelk->links.lookup(u"Abs", QString());
-        QCOMPARE(viewers->last->loads, (QStringList{abs, abs}));
+        QCOMPARE(session->fakeViewers->last->loads, (QStringList{abs, abs}));
         QCOMPARE(window->languageList()->currentRow(), 0);
         QCOMPARE(window->SearchField1()->text(), QStringLiteral("abs"));
 
         // The same row again changes no selection and raises nothing.
         QTest::mouseClick(window->languageList()->viewport(), Qt::LeftButton, {},
                           window->languageList()->visualItemRect(window->languageList()->item(0)).center());
-        QCOMPARE(viewers->last->loads.size(), 2);
+        QCOMPARE(session->fakeViewers->last->loads.size(), 2);
     }
 
     void aHeaderRowIsLookedUpWithItsUnderscoresAndBlanks()
@@ -197,7 +190,7 @@ private slots:
         const QString before = session->pelk->wLink;
         window->startBut()->click();
         QCOMPARE(session->pelk->wLink, before);
-        QCOMPARE(viewers->last->loads.size(), 2);
+        QCOMPARE(session->fakeViewers->last->loads.size(), 2);
     }
 
     void keyboardSelectionLooksUpLikeAClick()
@@ -208,16 +201,16 @@ private slots:
         QTest::keyClick(window->languageList(), Qt::Key_Down);
         QCOMPARE(window->languageList()->currentItem()->text(), QStringLiteral("JSONArray"));
         QVERIFY(session->pelk->wLink.endsWith(QLatin1String("/index.html")));
-        QCOMPARE(viewers->last->loads.last(), session->pelk->linksEin.lookup(u"JSONArray", QString()));
+        QCOMPARE(session->fakeViewers->last->loads.last(), session->pelk->linksEin.lookup(u"JSONArray", QString()));
     }
 
     void theViewerWindowIsMadeOnceWhileOpen()
     {
         session->pelk->wordLook(QStringLiteral("Abs"));
-        QPointer<FakeViewer> first = viewers->last;
+        QPointer<FakeViewer> first = session->fakeViewers->last;
         first->resize(300, 200);
         session->pelk->wordLook(QStringLiteral("Acos"));
-        QCOMPARE(viewers->made, 1);
+        QCOMPARE(session->fakeViewers->made, 1);
         QCOMPARE(first->loads.size(), 3);
         QCOMPARE(first->size(), QSize(300, 200));
         QVERIFY(first->isVisible());
@@ -225,9 +218,9 @@ private slots:
         first->close();
         QTRY_VERIFY(!first);
         session->pelk->wordLook(QStringLiteral("Acos"));
-        QCOMPARE(viewers->made, 2);
-        QCOMPARE(viewers->last->loads.size(), 2);
-        QCOMPARE(viewers->last->size(), QSize(628, 774));
+        QCOMPARE(session->fakeViewers->made, 2);
+        QCOMPARE(session->fakeViewers->last->loads.size(), 2);
+        QCOMPARE(session->fakeViewers->last->size(), QSize(628, 774));
     }
 
     void browserModeLeavesTheViewerAlone()
@@ -238,8 +231,8 @@ private slots:
         session->pelk->wordLook(QStringLiteral("Acos"));
         const QString acos = session->pelk->links.lookup(u"Acos", QString());
         QCOMPARE(browser.opened, QStringList{QUrl(acos).toString()});
-        QCOMPARE(viewers->made, 1);
-        QCOMPARE(viewers->last->loads.size(), 2);
+        QCOMPARE(session->fakeViewers->made, 1);
+        QCOMPARE(session->fakeViewers->last->loads.size(), 2);
     }
 
     void widthToggle()

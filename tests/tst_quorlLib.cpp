@@ -1,6 +1,7 @@
 #include "BuiltInCatalogues.h"
 #include "quorlLib.h"
 #include "RecordingFront.h"
+#include "TestSupport.h"
 #include "TextOrder.h"
 
 #include <QTest>
@@ -60,8 +61,8 @@ private slots:
         QCOMPARE(library->linksMBS.count(), 2842);
         QCOMPARE(library->linksEin.count(), 10);
         QCOMPARE(library->quorlMin.count(), 926);
-        QCOMPARE(library->quorl.count(), 3704);
-        QCOMPARE(library->wordList.size(), 3704);
+        QCOMPARE(library->quorl.count(), TestSupport::wordListSize[1][1]);
+        QCOMPARE(library->wordList.size(), TestSupport::wordListSize[1][1]);
         QVERIFY(library->showDocQuorl && library->searchMBS && library->searchEin);
         QCOMPARE(library->wLink, lang("/index.html"));
         QVERIFY(library->wChars.isEmpty());
@@ -85,22 +86,19 @@ private slots:
     {
         QTest::addColumn<bool>("mbsOn");
         QTest::addColumn<bool>("einOn");
-        QTest::addColumn<int>("size");
-        QTest::newRow("both on") << true << true << 3704;
-        QTest::newRow("MBS only") << true << false << 3695;
-        QTest::newRow("Einhugur only") << false << true << 935;
-        QTest::newRow("both off") << false << false << 926;
+        QTest::newRow("both on") << true << true;
+        QTest::newRow("MBS only") << true << false;
+        QTest::newRow("Einhugur only") << false << true;
+        QTest::newRow("both off") << false << false;
     }
 
     void wordListHead()
     {
         QFETCH(bool, mbsOn);
         QFETCH(bool, einOn);
-        QFETCH(int, size);
         setPlugins(*library, mbsOn, einOn);
-        QCOMPARE(library->wordList.size(), size);
-        QCOMPARE(library->wordList.mid(0, 12),
-                 (QStringList{"&b", "&c", "&h", "&o", "&u", "*", "+", "-", "/", "=", "^", "Abs"}));
+        QCOMPARE(library->wordList.size(), TestSupport::wordListSize[mbsOn][einOn]);
+        QCOMPARE(library->wordList.mid(0, 12), TestSupport::signNames() << "Abs");
         QCOMPARE(library->wordList.last(), QStringLiteral("\uff03If...\uff03Endif"));
         for (qsizetype i = 1; i < library->wordList.size(); ++i)
             QVERIFY2(TextOrder::less(library->wordList[i - 1], library->wordList[i]), qPrintable(library->wordList[i]));
@@ -108,13 +106,12 @@ private slots:
 
     void toggleSequencesGiveTheSizesOfTheSettings()
     {
-        const int sizes[2][2] = {{926, 935}, {3695, 3704}};
         const std::pair<bool, bool> sequence[]
             = {{false, true},  {false, false}, {true, false}, {true, true},  {true, false},
                {false, false}, {false, true},  {true, true},  {false, true}, {true, true}};
         for (const auto &[mbsOn, einOn] : sequence) {
             setPlugins(*library, mbsOn, einOn);
-            QCOMPARE(library->wordList.size(), sizes[mbsOn][einOn]);
+            QCOMPARE(library->wordList.size(), TestSupport::wordListSize[mbsOn][einOn]);
             QCOMPARE(library->linksMBS.count(), 2842);
             QCOMPARE(library->linksEin.count(), 10);
             QCOMPARE(library->quorlMin.count(), 926);

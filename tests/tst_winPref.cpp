@@ -1,6 +1,6 @@
-#include "FakeViewer.h"
 #include "LineControl.h"
 #include "Session.h"
+#include "TestSupport.h"
 #include "winPref.h"
 #include "WinQuorl.h"
 
@@ -16,7 +16,6 @@ class tst_winPref : public QObject
 {
     Q_OBJECT
 
-    FakeViewerModule *viewers = nullptr;
     std::unique_ptr<Session> session;
     WinQuorl *main = nullptr;
 
@@ -39,16 +38,11 @@ class tst_winPref : public QObject
 private slots:
     void init()
     {
-        viewers = new FakeViewerModule;
-        session = std::make_unique<Session>(viewers);
+        session = std::make_unique<Session>(Session::Viewer::Fake);
         main = session->windows.mainWindow();
     }
 
-    void cleanup()
-    {
-        session.reset();
-        delete viewers;
-    }
+    void cleanup() { session.reset(); }
 
     void firstOpeningShowsTheDefaults()
     {
@@ -102,7 +96,7 @@ private slots:
     {
         BrowserCatcher browser;
         session->pelk->wordLook(QStringLiteral("Abs"));
-        QCOMPARE(viewers->made, 1);
+        QCOMPARE(session->fakeViewers->made, 1);
 
         winPref *preferences = open();
         QTest::mouseClick(preferences->RadioDefault(), Qt::LeftButton);
@@ -111,7 +105,7 @@ private slots:
         QVERIFY(!preferences->RadioPelk()->isChecked());
         session->pelk->wordLook(QStringLiteral("Acos"));
         QCOMPARE(browser.opened.size(), 1);
-        QCOMPARE(viewers->last->loads.size(), 2);
+        QCOMPARE(session->fakeViewers->last->loads.size(), 2);
 
         QTest::mouseClick(preferences->RadioPelk(), Qt::LeftButton);
         QVERIFY(session->pelk->showDocQuorl);
@@ -119,7 +113,7 @@ private slots:
         QVERIFY(!preferences->RadioDefault()->isChecked());
         session->pelk->wordLook(QStringLiteral("Acos"));
         QCOMPARE(browser.opened.size(), 1);
-        QCOMPARE(viewers->last->loads.size(), 3);
+        QCOMPARE(session->fakeViewers->last->loads.size(), 3);
     }
 
     void clickingTheSelectedRadioAgainFlipsTheSetting()
@@ -134,34 +128,38 @@ private slots:
     void checkBoxes_data()
     {
         QTest::addColumn<QStringList>("clicks");
-        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("mbsOn");
+        QTest::addColumn<bool>("einOn");
         QTest::addColumn<int>("jsonRows");
         QTest::addColumn<int>("aRows");
-        QTest::newRow("none") << QStringList() << 3704 << 12 << 211;
-        QTest::newRow("MBS") << QStringList{"CheckHideMBS"} << 935 << 11 << 40;
-        QTest::newRow("Einhugur") << QStringList{"CheckHideEinh"} << 3695 << 3 << 211;
-        QTest::newRow("both") << QStringList{"CheckHideMBS", "CheckHideEinh"} << 926 << 2 << 40;
-        QTest::newRow("both, other order") << QStringList{"CheckHideEinh", "CheckHideMBS"} << 926 << 2 << 40;
-        QTest::newRow("MBS off and on") << QStringList{"CheckHideMBS", "CheckHideMBS"} << 3704 << 12 << 211;
+        QTest::newRow("none") << QStringList() << true << true << 12 << 211;
+        QTest::newRow("MBS") << QStringList{"CheckHideMBS"} << false << true << 11 << 40;
+        QTest::newRow("Einhugur") << QStringList{"CheckHideEinh"} << true << false << 3 << 211;
+        QTest::newRow("both") << QStringList{"CheckHideMBS", "CheckHideEinh"} << false << false << 2 << 40;
+        QTest::newRow("both, other order") << QStringList{"CheckHideEinh", "CheckHideMBS"} << false << false << 2 << 40;
+        QTest::newRow("MBS off and on") << QStringList{"CheckHideMBS", "CheckHideMBS"} << true << true << 12 << 211;
         QTest::newRow("repeated") << QStringList{"CheckHideMBS", "CheckHideEinh", "CheckHideMBS", "CheckHideEinh",
                                                  "CheckHideEinh"}
-                                  << 3695 << 3 << 211;
+                                  << true << false << 3 << 211;
     }
 
     void checkBoxes()
     {
         QFETCH(QStringList, clicks);
-        QFETCH(int, size);
+        QFETCH(bool, mbsOn);
+        QFETCH(bool, einOn);
         QFETCH(int, jsonRows);
         QFETCH(int, aRows);
         winPref *preferences = open();
         for (const QString &box : clicks)
             QTest::mouseClick(preferences->findChild<QCheckBox *>(box), Qt::LeftButton);
-        QCOMPARE(session->pelk->wordList.size(), size);
+        QCOMPARE(session->pelk->searchMBS, mbsOn);
+        QCOMPARE(session->pelk->searchEin, einOn);
+        QCOMPARE(session->pelk->wordList.size(), TestSupport::wordListSize[mbsOn][einOn]);
         QCOMPARE(search(QStringLiteral("json")).size(), jsonRows);
         QCOMPARE(search(QStringLiteral("a")).size(), aRows);
-        QCOMPARE(preferences->CheckHideMBS()->isChecked(), !session->pelk->searchMBS);
-        QCOMPARE(preferences->CheckHideEinh()->isChecked(), !session->pelk->searchEin);
+        QCOMPARE(preferences->CheckHideMBS()->isChecked(), !mbsOn);
+        QCOMPARE(preferences->CheckHideEinh()->isChecked(), !einOn);
     }
 
     void hiddenNamesStayListedUntilTheTextChanges()
@@ -190,7 +188,7 @@ private slots:
         QVERIFY(!preferences->CheckHideMBS()->isChecked());
         QVERIFY(preferences->CheckHideEinh()->isChecked());
         // Opening rebuilt nothing.
-        QCOMPARE(session->pelk->wordList.size(), 3695);
+        QCOMPARE(session->pelk->wordList.size(), TestSupport::wordListSize[1][0]);
     }
 };
 

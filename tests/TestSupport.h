@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// What several tests know of the built-in catalogues, and where their fixture pages lie.
+namespace TestSupport {
+
+// The word list's size for each pair of plug-in settings: wordListSize[searchMBS][searchEin].
+inline constexpr qsizetype wordListSize[2][2] = {{926, 935}, {3695, 3704}};
+
+// The eleven names at the head of the word list, which the search never offers.
+inline QStringList signNames()
+{
+    return {"&b", "&c", "&h", "&o", "&u", "*", "+", "-", "/", "=", "^"};
+}
+
+// The address of a fixture page in tests/fixtures.
+inline QString fixture(const QString &name)
+{
+    return QUrl::fromLocalFile(QStringLiteral(QUORL_FIXTURES "/") + name).toString();
+}
+
+} // namespace TestSupport
