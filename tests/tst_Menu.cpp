@@ -21,28 +21,29 @@ private slots:
         const Menu &menu = Menu::instance();
         QStringList menus;
         for (const QMenu *m : menu.menus())
-            menus << m->objectName() + '|' + m->title();
-        QCOMPARE(menus, (QStringList{"UntitledMenu3|", "UntitledMenu2|File", "UntitledMenu0|Edit", "UntitledMenu4|"}));
+            menus << m->objectName() + '|' + m->title() + '|' + (m->menuAction()->isVisible() ? "shown" : "hidden");
+        QCOMPARE(menus, (QStringList{"UntitledMenu3||hidden", "UntitledMenu2|File|shown", "UntitledMenu0|Edit|shown",
+                                     "UntitledMenu4||hidden"}));
 
         QStringList items;
         for (const QMenu *m : menu.menus()) {
             for (const QAction *a : m->actions()) {
                 items << QStringLiteral("%1|%2|%3|%4|%5")
                              .arg(m->objectName(), a->objectName(), a->isSeparator() ? QStringLiteral("-") : a->text(),
-                                  a->shortcut().toString(), a->isVisible() ? "visible" : "hidden");
+                                  a->shortcut().toString(), a->isVisible() ? "shown" : "hidden");
             }
         }
         QCOMPARE(items, (QStringList{
-                            "UntitledMenu2|FileQuit|Quit|Ctrl+Q|visible",
-                            "UntitledMenu2|UntitledMenu7|||visible",
-                            "UntitledMenu0|EditUndo|Undo|Ctrl+Z|visible",
-                            "UntitledMenu0|UntitledMenu1|-||visible",
-                            "UntitledMenu0|EditCut|Cut|Ctrl+X|visible",
-                            "UntitledMenu0|EditCopy|Copy|Ctrl+C|visible",
-                            "UntitledMenu0|EditPaste|Paste|Ctrl+V|visible",
-                            "UntitledMenu0|EditClear|Clear||visible",
-                            "UntitledMenu0|UntitledMenu6|||visible",
-                            "UntitledMenu0|UntitledMenu5|||visible",
+                            "UntitledMenu2|FileQuit|Quit|Ctrl+Q|shown",
+                            "UntitledMenu2|UntitledMenu7|||hidden",
+                            "UntitledMenu0|EditUndo|Undo|Ctrl+Z|shown",
+                            "UntitledMenu0|UntitledMenu1|-||shown",
+                            "UntitledMenu0|EditCut|Cut|Ctrl+X|shown",
+                            "UntitledMenu0|EditCopy|Copy|Ctrl+C|shown",
+                            "UntitledMenu0|EditPaste|Paste|Ctrl+V|shown",
+                            "UntitledMenu0|EditClear|Clear||shown",
+                            "UntitledMenu0|UntitledMenu6|||hidden",
+                            "UntitledMenu0|UntitledMenu5|||hidden",
                         }));
         int quitItems = 0;
         for (const QMenu *m : menu.menus()) {
@@ -54,7 +55,7 @@ private slots:
         QCOMPARE(menu.item(QStringLiteral("UntitledMenu5"))->menuRole(), QAction::ApplicationSpecificRole);
         QVERIFY(!menu.item(QStringLiteral("EditSelectAll")));
         // Nothing answers the items without text.
-        for (const char *name : {"UntitledMenu7", "UntitledMenu6", "UntitledMenu5"})
+        for (const char *name : {"UntitledMenu3", "UntitledMenu4", "UntitledMenu7", "UntitledMenu6", "UntitledMenu5"})
             QVERIFY2(!menu.item(QLatin1String(name))->isEnabled(), name);
     }
 
@@ -74,6 +75,21 @@ private slots:
         QCOMPARE(first->menus()[1]->actions().size(), 2);
         Session again(Session::Viewer::Fake);
         QCOMPARE(again.windows.mainWindow()->menuBar()->actions().size(), 4);
+    }
+
+    void itemsWithoutTextTakeNoRoom()
+    {
+        Session session(Session::Viewer::Fake);
+        QMenuBar *bar = session.windows.mainWindow()->menuBar();
+        const Menu &menu = Menu::instance();
+        QVERIFY(!bar->actionGeometry(menu.item(QStringLiteral("UntitledMenu2"))).isEmpty());
+        for (const char *name : {"UntitledMenu3", "UntitledMenu4"})
+            QVERIFY2(bar->actionGeometry(menu.item(QLatin1String(name))).isEmpty(), name);
+        for (const QMenu *m : {menu.menus()[1], menu.menus()[2]}) {
+            for (QAction *item : m->actions())
+                QCOMPARE(m->actionGeometry(item).isEmpty(),
+                         item->objectName().startsWith(QLatin1String("Untitled")) && !item->isSeparator());
+        }
     }
 
     void editItemsActOnTheFocusedSearchField()
@@ -96,9 +112,13 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("json"));
         menu.item(QStringLiteral("EditUndo"))->trigger();
         QCOMPARE(field->text(), QStringLiteral("json"));
-        field->selectAll();
+        // Clear removes the selection, and without one it leaves the text alone.
+        field->setCursorPosition(0);
         menu.item(QStringLiteral("EditClear"))->trigger();
-        QVERIFY(field->text().isEmpty());
+        QCOMPARE(field->text(), QStringLiteral("json"));
+        field->setSelection(1, 2);
+        menu.item(QStringLiteral("EditClear"))->trigger();
+        QCOMPARE(field->text(), QStringLiteral("jn"));
 
         window->languageList()->setFocus();
         for (const char *name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear"})

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -233,6 +235,31 @@ private slots:
         QCOMPARE(browser.opened, QStringList{QUrl(acos).toString()});
         QCOMPARE(session->fakeViewers->made, 1);
         QCOMPARE(session->fakeViewers->last->loads.size(), 2);
+    }
+
+    void aBrowserThatCannotStartLeavesThePageToTheViewer()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QSKIP("needs a platform that opens no address in a browser");
+        session->pelk->showDocQuorl = false;
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        const QString abs = session->pelk->links.lookup(u"Abs", QString());
+        QCOMPARE(session->fakeViewers->made, 1);
+        QCOMPARE(session->fakeViewers->last->loads, (QStringList{abs, abs}));
+        QVERIFY(session->fakeViewers->last->isVisible());
+    }
+
+    void theNamesOfAFewRowsFitTheList()
+    {
+        QListWidget *list = window->languageList();
+        QCOMPARE(QFontInfo(list->font()).pixelSize(), 14);
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("json"));
+        QCOMPARE(list->count(), 12);
+        QVERIFY(!list->verticalScrollBar()->isVisible());
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const QFontMetrics metrics(list->font());
+        for (const QString &name : rows(list))
+            QVERIFY2(metrics.horizontalAdvance(name) <= list->viewport()->width() - 2 * margin, qPrintable(name));
     }
 
     void widthToggle()

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 class tst_winPref : public QObject
@@ -24,6 +26,30 @@ class tst_winPref : public QObject
         main->PrefBut()->click();
         winPref *preferences = session->windows.preferencesWindow();
         return QTest::qWaitForWindowExposed(preferences) ? preferences : nullptr;
+    }
+
+    // The windows an X property lists, as xprop reads it.
+    static QList<WId> xprop(WId window, const char *property)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xprop"),
+                      window ? QStringList{"-id", QString::number(window), property} : QStringList{"-root", property});
+        process.waitForFinished();
+        const QString out = QString::fromLatin1(process.readAllStandardOutput());
+        QList<WId> windows;
+        static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+        for (const QRegularExpressionMatch &match : id.globalMatch(out))
+            windows << match.captured().toULongLong(nullptr, 16);
+        return windows;
+    }
+
+    // The managed windows from bottom to top.
+    static QList<WId> stacking() { return xprop(0, "_NET_CLIENT_LIST_STACKING"); }
+
+    static bool windowManagerRuns()
+    {
+        return QGuiApplication::platformName() == QLatin1String("xcb")
+               && !xprop(0, "_NET_SUPPORTING_WM_CHECK").isEmpty();
     }
 
     QStringList search(const QString &text)
@@ -60,6 +86,22 @@ private slots:
         QVERIFY(!(preferences->windowFlags() & Qt::WindowStaysOnTopHint));
         // Stacked above the floating main window.
         QCOMPARE(preferences->windowHandle()->transientParent(), main->windowHandle());
+    }
+
+    void preferencesStandAboveTheMainWindow()
+    {
+        if (!windowManagerRuns())
+            QSKIP("needs an X server with a window manager");
+        winPref *preferences = open();
+        QVERIFY(QTest::qWaitForWindowActive(preferences));
+        QCOMPARE(xprop(preferences->winId(), "WM_TRANSIENT_FOR"), QList<WId>{main->winId()});
+        // Still above when the user goes back to the main window.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_VERIFY(stacking().contains(preferences->winId()));
+        const QList<WId> order = stacking();
+        QVERIFY(order.indexOf(preferences->winId()) > order.indexOf(main->winId()));
+        QVERIFY(preferences->isVisible());
     }
 
     void controlsSitWhereStoredAndFollowTheirEdges_data()
@@ -116,13 +158,26 @@ private slots:
         QCOMPARE(session->fakeViewers->last->loads.size(), 3);
     }
 
-    void clickingTheSelectedRadioAgainFlipsTheSetting()
+    void clickingTheSelectedRadioAgainKeepsTheSetting_data()
     {
+        QTest::addColumn<bool>("showDocQuorl");
+        QTest::newRow("quorl") << true;
+        QTest::newRow("Default web browser") << false;
+    }
+
+    void clickingTheSelectedRadioAgainKeepsTheSetting()
+    {
+        QFETCH(bool, showDocQuorl);
+        session->pelk->showDocQuorl = showDocQuorl;
         winPref *preferences = open();
-        QTest::mouseClick(preferences->RadioPelk(), Qt::LeftButton);
-        QVERIFY(!session->pelk->showDocQuorl);
-        QVERIFY(!preferences->RadioPelk()->isChecked());
-        QVERIFY(preferences->RadioDefault()->isChecked());
+        QRadioButton *selected = showDocQuorl ? preferences->RadioPelk() : preferences->RadioDefault();
+        QRadioButton *other = showDocQuorl ? preferences->RadioDefault() : preferences->RadioPelk();
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(selected, Qt::LeftButton);
+            QCOMPARE(session->pelk->showDocQuorl, showDocQuorl);
+            QVERIFY(selected->isChecked());
+            QVERIFY(!other->isChecked());
+        }
     }
 
     void checkBoxes_data()

@@ -4,6 +4,20 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+namespace {
+
+// Nothing answers an item without text, and shown it would draw as a blank, clickable gap: it keeps
+// its name but is neither shown nor enabled.
+void hideIfBlank(QAction *item)
+{
+    if (item->text().isEmpty()) {
+        item->setVisible(false);
+        item->setEnabled(false);
+    }
+}
+
+} // namespace
+
 Menu &Menu::instance()
 {
     // Lives until the process ends: windows come and go, the bar's items stay the same objects.
@@ -24,6 +38,7 @@ QMenu *Menu::addMenu(const QString &name, const QString &text)
     auto *menu = new QMenu(text);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
+    hideIfBlank(menu->menuAction());
     m_menus.append(menu);
     return menu;
 }
@@ -33,6 +48,7 @@ QAction *Menu::addItem(QMenu *menu, const QString &name, const QString &text, co
     auto *action = menu->addAction(text);
     action->setObjectName(name);
     action->setShortcut(QKeySequence(shortcut));
+    hideIfBlank(action);
     return action;
 }
 
@@ -48,8 +64,7 @@ void Menu::UntitledMenu2()
     quit->setMenuRole(QAction::QuitRole);
     quit->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
-    // Nothing answers the items without text, so they stay disabled.
-    addItem(file, QStringLiteral("UntitledMenu7"), QString(), QString())->setEnabled(false);
+    addItem(file, QStringLiteral("UntitledMenu7"), QString(), QString());
 }
 
 void Menu::UntitledMenu0()
@@ -61,10 +76,8 @@ void Menu::UntitledMenu0()
     addItem(edit, QStringLiteral("EditCopy"), QStringLiteral("Copy"), QStringLiteral("Ctrl+C"));
     addItem(edit, QStringLiteral("EditPaste"), QStringLiteral("Paste"), QStringLiteral("Ctrl+V"));
     addItem(edit, QStringLiteral("EditClear"), QStringLiteral("Clear"), QString());
-    addItem(edit, QStringLiteral("UntitledMenu6"), QString(), QString())->setEnabled(false);
-    QAction *applicationItem = addItem(edit, QStringLiteral("UntitledMenu5"), QString(), QString());
-    applicationItem->setMenuRole(QAction::ApplicationSpecificRole);
-    applicationItem->setEnabled(false);
+    addItem(edit, QStringLiteral("UntitledMenu6"), QString(), QString());
+    addItem(edit, QStringLiteral("UntitledMenu5"), QString(), QString())->setMenuRole(QAction::ApplicationSpecificRole);
 }
 
 void Menu::UntitledMenu4()

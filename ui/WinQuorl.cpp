@@ -46,7 +46,7 @@ constexpr std::pair<const char *, EditCommand> editCommands[] = {
     {"EditCut", [](QLineEdit *field) { field->cut(); }},
     {"EditCopy", [](QLineEdit *field) { field->copy(); }},
     {"EditPaste", [](QLineEdit *field) { field->paste(); }},
-    {"EditClear", [](QLineEdit *field) { field->del(); }},
+    {"EditClear", [](QLineEdit *field) { if (field->hasSelectedText()) field->del(); }},
 };
 // clang-format on
 
@@ -72,8 +72,9 @@ WinQuorl::WinQuorl(WindowRegistry &windows)
     setCentralWidget(content);
 
     m_languageList = makeList(layout, "languageList", {0, 32, 185, 312});
+    // The stored layout was made for list text 14 pixels high.
     QFont listFont = m_languageList->font();
-    listFont.setPointSize(14);
+    listFont.setPixelSize(14);
     m_languageList->setFont(listFont);
     m_prefBut = makeButton(layout, "PrefBut", {-61, 6, 41, 20}, "Pref");
     m_apiBut = makeButton(layout, "APIBut", {-320, 6, 55, 24}, "API");

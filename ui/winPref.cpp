@@ -23,18 +23,13 @@ LineControl *makeLine(AnchorLayout *layout, const char *name, QPoint from, QPoin
     return line;
 }
 
-QRadioButton *makeRadio(AnchorLayout *layout, const char *name, QRect rect, const char *text)
-{
-    auto *radio = layout->make<QRadioButton>(name, rect, topLeft, QString::fromUtf8(text));
-    // The handlers set both buttons themselves; an exclusive group would refuse to clear one.
-    radio->setAutoExclusive(false);
-    return radio;
-}
-
 } // namespace
 
 winPref::winPref(quorlLib &library)
-    : m_library(library)
+    // A dialog-type window, so that window managers keep it above the main window it belongs to.
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                           | Qt::WindowCloseButtonHint)
+    , m_library(library)
 {
     setObjectName(QStringLiteral("winPref"));
     WindowFrame{designSize}.apply(*this);
@@ -42,8 +37,10 @@ winPref::winPref(quorlLib &library)
 
     m_label
         = layout->make<QLabel>("Label1", QRect(12, 8, 207, 20), topLeft, QStringLiteral("View documentation with:"));
-    m_radioPelk = makeRadio(layout, "RadioPelk", {50, 41, 76, 20}, "quorl");
-    m_radioDefault = makeRadio(layout, "RadioDefault", {51, 73, 155, 20}, "Default web browser");
+    // An exclusive pair, as radio buttons are everywhere: clicking the selected one keeps it selected.
+    m_radioPelk = layout->make<QRadioButton>("RadioPelk", QRect(50, 41, 76, 20), topLeft, QStringLiteral("quorl"));
+    m_radioDefault = layout->make<QRadioButton>("RadioDefault", QRect(51, 73, 155, 20), topLeft,
+                                                QStringLiteral("Default web browser"));
     m_line1 = makeLine(layout, "Line1", {-11, 273}, {329, 274});
     m_versionLabel = layout->make<QLabel>("pelkVersionLabel", QRect(12, 283, 90, 20), Qt::LeftEdge | Qt::BottomEdge,
                                           QStringLiteral("quorl 0.1 - r 2"));
