@@ -3,11 +3,20 @@
 #include "Menu.h"
 #include "WinQuorl.h"
 
+#include <QDir>
+#include <QIcon>
+
 App::App(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quorl"));
     setApplicationVersion(QStringLiteral("0.1.0"));
+    // Names the installed quorl.desktop, which Wayland compositors take the icon and name from.
+    setDesktopFileName(QStringLiteral("quorl"));
+    QIcon icon;
+    for (const QFileInfo &file : QDir(QStringLiteral(":/icons")).entryInfoList())
+        icon.addFile(file.filePath());
+    setWindowIcon(icon);
     Menu::instance();
     QMetaObject::invokeMethod(this, &App::Event_Open, Qt::QueuedConnection);
 }

@@ -15,7 +15,7 @@ program=$1
 expected=$2
 tmp=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"; true' EXIT
 
 # Stands in for the desktop's launcher and records what it is handed.
 cat > "$tmp/xdg-open" <<EOF
