@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 
 // What the benchmark programs measure of themselves.
 namespace BenchProbe {
@@ -26,32 +27,63 @@ inline long statusKiB(const char *field)
     return -1;
 }
 
-// Ends the event loop once the named window has painted, and reports the peak memory.
-class QuitWhenShown final : public QObject
+// Milliseconds since the bench script launched this process. The script takes the wall-clock time
+// (nanoseconds since the epoch) just before starting it, so the process's own start is counted,
+// and passes it in QUORL_BENCH_LAUNCH_NS. -1 without it.
+inline double msSinceLaunch()
+{
+    using namespace std::chrono;
+    const qint64 now = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    bool ok = false;
+    const qint64 launch = qgetenv("QUORL_BENCH_LAUNCH_NS").toLongLong(&ok);
+    return ok ? (now - launch) / 1e6 : -1;
+}
+
+// The open top-level widget of that object name, or null.
+inline QWidget *window(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Calls `then` with the named window once that window has first painted. The call comes after the
+// painting pass, which also hands the picture to the window system.
+class WhenPainted final : public QObject
 {
 public:
-    explicit QuitWhenShown(const QString &windowName)
+    WhenPainted(const QString &windowName, std::function<void(QWidget *)> then)
         : m_windowName(windowName)
+        , m_then(std::move(then))
     {
         qApp->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_shown && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window()->objectName() == m_windowName) {
-            m_shown = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::printf("peak_kib %ld\n", statusKiB("VmHWM"));
-                QCoreApplication::quit();
-            });
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            QWidget *window = static_cast<QWidget *>(watched)->window();
+            if (window->objectName() == m_windowName) {
+                qApp->removeEventFilter(this);
+                QTimer::singleShot(0, this, [this, window] { m_then(window); });
+            }
         }
         return false;
     }
 
 private:
     QString m_windowName;
-    bool m_shown = false;
+    std::function<void(QWidget *)> m_then;
 };
+
+// The start-up figures: time to the first paint and peak memory so far; then the program ends.
+inline void reportFirstPaint(QWidget *)
+{
+    const double ms = msSinceLaunch();
+    std::printf("first_paint_ms %.1f\npeak_kib %ld\n", ms, statusKiB("VmHWM"));
+    QCoreApplication::quit();
+}
 
 } // namespace BenchProbe

@@ -10,7 +10,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    BenchProbe::QuitWhenShown probe(QStringLiteral("Bare"));
+    BenchProbe::WhenPainted probe(QStringLiteral("Bare"), BenchProbe::reportFirstPaint);
 
     QStringList names;
     QRandomGenerator random(1);

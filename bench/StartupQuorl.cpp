@@ -5,6 +5,6 @@
 int main(int argc, char **argv)
 {
     App app(argc, argv);
-    BenchProbe::QuitWhenShown probe(QStringLiteral("WinQuorl"));
+    BenchProbe::WhenPainted probe(QStringLiteral("WinQuorl"), BenchProbe::reportFirstPaint);
     return app.exec();
 }

@@ -1,8 +1,9 @@
-// The yardstick for the viewer: a bare QWebEngineView made and loading the same local page.
-// Usage: viewer_bare PAGE.html
+// The yardstick for the viewer: a bare QWebEngineView made and loading the same local page in a
+// program already running. Usage: viewer_bare PAGE.html
 #include "BenchProbe.h"
+#include "LoadWatch.h"
 
-#include <QUrl>
+#include <QElapsedTimer>
 #include <QWebEngineView>
 
 int main(int argc, char **argv)
@@ -19,15 +20,17 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     std::unique_ptr<QWebEngineView> view;
+    std::unique_ptr<LoadWatch> watch;
     QTimer::singleShot(300, [&] {
         clock.start();
         view = std::make_unique<QWebEngineView>();
         view->resize(628, 774);
-        QObject::connect(view.get(), &QWebEngineView::loadFinished, &app, &QApplication::quit);
+        watch = std::make_unique<LoadWatch>(view.get(), page, [&] {
+            std::printf("load_ms %.1f\n", clock.nsecsElapsed() / 1e6);
+            QCoreApplication::quit();
+        });
         view->show();
         view->load(page);
     });
-    const int result = app.exec();
-    std::printf("load_ms %.1f\n", clock.nsecsElapsed() / 1e6);
-    return result;
+    return app.exec();
 }

@@ -1,18 +1,19 @@
-// Time from choosing a name to its local page loaded in the viewer, the viewer module's load
-// included. Usage: viewer_quorl PAGE.html
+// Time from choosing a name to its local page loaded in the viewer of a program already running,
+// the viewer module's load included. Usage: viewer_quorl PAGE.html
 #include "BenchProbe.h"
+#include "LoadWatch.h"
 #include "quorlLib.h"
 #include "WindowRegistry.h"
 #include "WinQuorl.h"
 
-#include <QUrl>
+#include <QElapsedTimer>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    const QString page = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])).toString();
+    const QUrl page = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]));
 
     std::unique_ptr<quorlLib> pelk;
     WindowRegistry windows(pelk);
@@ -20,14 +21,16 @@ int main(int argc, char **argv)
     windows.mainWindow()->show();
 
     QElapsedTimer clock;
+    std::unique_ptr<LoadWatch> watch;
     QTimer::singleShot(300, [&] {
         clock.start();
-        pelk->wLink = page;
+        pelk->wLink = page.toString();
         pelk->displayDoc();
         QObject *view = windows.openViewerWindow()->findChild<QObject *>(QStringLiteral("Docviewer"));
-        QObject::connect(view, SIGNAL(loadFinished(bool)), &app, SLOT(quit()));
+        watch = std::make_unique<LoadWatch>(view, page, [&] {
+            std::printf("load_ms %.1f\n", clock.nsecsElapsed() / 1e6);
+            QCoreApplication::quit();
+        });
     });
-    const int result = app.exec();
-    std::printf("load_ms %.1f\n", clock.nsecsElapsed() / 1e6);
-    return result;
+    return app.exec();
 }

@@ -1,47 +1,102 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks on a real X server and prints each measurement beside its
 # yardstick. On demand only: nothing here is part of the test suite.
-#   QUORL_BENCH_RUNS   runs per start-up and viewer measurement (default 10)
+#   QUORL_BENCH_RUNS   alternating pairs per start-up, first-use and viewer measurement (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -z "${DISPLAY:-}" ]; then
+build=build-bench
+
+# A local path as the path of a file:// address.
+urlpath() {
+    local LC_ALL=C path=$1 out="" c i
+    for ((i = 0; i < ${#path}; i++)); do
+        c=${path:i:1}
+        case $c in
+            [A-Za-z0-9/._~-]) out+=$c ;;
+            *) printf -v c '%%%02X' "'$c" && out+=$c ;;
+        esac
+    done
+    echo "$out"
+}
+
+if [ -z "${QUORL_BENCH_BUILT:-}" ]; then
     scripts/install-deps.sh --tests
-    scripts/build.sh build
-    cmake --build build --target benchmarks
+    # The Einhugur pages come from the bench's own folder, which the benchmarks target fills, so that
+    # the first-use run reaches a local page through the program's real lookup.
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DQUORL_EINDOC=file://$(urlpath "$PWD/$build/bench/eindoc")"
+    cmake --build "$build" --target benchmarks
+    export QUORL_BENCH_BUILT=1
+fi
+if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 # Chromium refuses to start as root with its sandbox on.
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 runs=${QUORL_BENCH_RUNS:-10}
+bin=$build/bin
 page=$PWD/tests/fixtures/page.html
-bin=build/bin
+einhugurPage=$PWD/$build/bench/eindoc/Data/JSONDocument.html # the same page, as "JSONDocument"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorl-bench.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { LC_ALL=C sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# The median of column N of a file of pairs, with D decimals: column N FILE D
+column() { awk -v n="$1" '{ print $n }' "$2" | median | awk -v d="$3" '{ printf "%." d "f", $1 }'; }
+# The median of the per-pair ratios of columns Q and B.
+pairRatio() { ratio "$(awk -v q="$1" -v b="$2" '{ print $q / $b }' "$3" | median)" 1; }
+
+# Runs a bench program and leaves its report in $tmp/report. The wall-clock time is taken just
+# before the program starts and passed to it, so that it counts its own start and nothing after.
+launch() {
+    local program=$1
+    shift
+    if ! QUORL_BENCH_LAUNCH_NS=${EPOCHREALTIME//[.,]/}000 "$bin/$program" "$@" > "$tmp/report" 2> "$tmp/errors"; then
+        echo "$program failed:" >&2
+        tail -n 5 "$tmp/errors" >&2
+        exit 1
+    fi
+}
+reported() { awk -v key="$1" '$1 == key { print $2 }' "$tmp/report"; }
+
+# Runs quorl's program and its yardstick in alternating pairs, after one pair that warms the caches
+# and is not kept. Each line of $tmp/NAME holds one pair: quorl's values of the keys, then the
+# yardstick's.
+pairs() {
+    local name=$1 keys=$2 quorl=$3 bare=$4 i line program key
+    shift 4
+    : > "$tmp/$name"
+    for ((i = 0; i <= runs; i++)); do
+        line=""
+        for program in "$quorl" "$bare"; do
+            launch "$program" "$@"
+            for key in $keys; do line+="$(reported "$key") "; done
+        done
+        if [ "$i" -gt 0 ]; then echo "$line" >> "$tmp/$name"; fi
+    done
+}
 
 echo "== Link library (aims: build a few ms, rebuild under 1 ms)"
 $bin/bench_library 2>&1 | grep -A1 RESULT | grep -v -- "^--" | paste - - | sed -E "s/ +/ /g"
 
-echo "== Start-up: process start to main window painted, and peak memory ($runs runs, medians)"
-for program in startup_quorl startup_bare; do
-    : > "/tmp/quorl-bench-$program"
-    for _ in $(seq "$runs"); do
-        start=$(date +%s%N)
-        peak=$($bin/$program | awk '/peak_kib/ { print $2 }')
-        echo "$(( ($(date +%s%N) - start) / 1000000 )) $peak" >> "/tmp/quorl-bench-$program"
-    done
-done
-q_ms=$(cut -d' ' -f1 /tmp/quorl-bench-startup_quorl | median); b_ms=$(cut -d' ' -f1 /tmp/quorl-bench-startup_bare | median)
-q_kb=$(cut -d' ' -f2 /tmp/quorl-bench-startup_quorl | median); b_kb=$(cut -d' ' -f2 /tmp/quorl-bench-startup_bare | median)
-echo "quorl ${q_ms} ms, bare window ${b_ms} ms: ratio $(ratio "$q_ms" "$b_ms") (aim 1.2)"
+echo "== Start-up: process start to the main window's first paint, and peak memory ($runs alternating pairs, medians)"
+pairs startup "first_paint_ms peak_kib" startup_quorl startup_bare
+echo "quorl $(column 1 "$tmp/startup" 1) ms, bare window $(column 3 "$tmp/startup" 1) ms:" \
+    "median ratio per pair $(pairRatio 1 3 "$tmp/startup") (aim 1.2)"
+q_kb=$(column 2 "$tmp/startup" 0)
+b_kb=$(column 4 "$tmp/startup" 0)
 echo "quorl ${q_kb} KiB peak, bare window ${b_kb} KiB: ratio $(ratio "$q_kb" "$b_kb") (aim 1.2)"
 
-echo "== Viewer: choosing a name until its local page has loaded ($runs runs, medians)"
-for program in viewer_quorl viewer_bare; do
-    for _ in $(seq "$runs"); do $bin/$program "$page" 2>/dev/null | awk '/load_ms/ { print $2 }'; done > "/tmp/quorl-bench-$program"
-done
-q=$(median < /tmp/quorl-bench-viewer_quorl); b=$(median < /tmp/quorl-bench-viewer_bare)
-echo "quorl ${q} ms (viewer module load included), bare web view ${b} ms: ratio $(ratio "$q" "$b") (aim 1.3)"
+echo "== First use: process start, a name typed and chosen, until its local page has loaded ($runs alternating pairs, medians)"
+pairs firstuse load_ms firstuse_quorl firstuse_bare "$einhugurPage"
+echo "quorl $(column 1 "$tmp/firstuse" 1) ms (web engine on first use), bare web view showing the page at start" \
+    "$(column 2 "$tmp/firstuse" 1) ms: median ratio per pair $(pairRatio 1 2 "$tmp/firstuse")"
+
+echo "== Viewer: choosing a name in a running program until its local page has loaded ($runs alternating pairs, medians)"
+pairs viewer load_ms viewer_quorl viewer_bare "$page"
+echo "quorl $(column 1 "$tmp/viewer" 1) ms (viewer module load included), bare web view $(column 2 "$tmp/viewer" 1) ms:" \
+    "median ratio per pair $(pairRatio 1 2 "$tmp/viewer") (aim 1.3)"
 
 echo "== Memory over a long scripted run (resident KiB; should not keep growing)"
 $bin/soak 4000 "$page" "$PWD/tests/fixtures/other.html" 2>/dev/null | grep rss_kib
