@@ -1,6 +1,7 @@
 #include "WinDoc.h"
 
 #include "AnchorLayout.h"
+#include "ViewerPage.h"
 #include "WindowFrame.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@ WinDoc::WinDoc(ViewerHost host)
 
     m_docviewer = layout->make<QWebEngineView>("Docviewer", QRect({0, 0}, designSize),
                                                Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    m_docviewer->setPage(new ViewerPage(m_host.openInBrowser, m_docviewer));
     bindEditCommands();
     // Keys scroll the page and copy from it as soon as the window is up.
     m_docviewer->setFocus();
