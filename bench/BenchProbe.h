@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <chrono>
@@ -37,6 +38,12 @@ inline double msSinceLaunch()
     bool ok = false;
     const qint64 launch = qgetenv("QUORL_BENCH_LAUNCH_NS").toLongLong(&ok);
     return ok ? (now - launch) / 1e6 : -1;
+}
+
+// The address of the local page that the program's first argument names; empty without one.
+inline QUrl pageArgument(int argc, char **argv)
+{
+    return argc < 2 ? QUrl() : QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]));
 }
 
 // The open top-level widget of that object name, or null.

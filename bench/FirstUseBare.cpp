@@ -10,9 +10,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc < 2)
+    const QUrl page = BenchProbe::pageArgument(argc, argv);
+    if (page.isEmpty())
         return 2;
-    const QUrl page = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]));
 
     QWebEngineView view;
     view.setObjectName(QStringLiteral("Docviewer"));

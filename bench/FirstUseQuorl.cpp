@@ -39,9 +39,9 @@ void fail(const char *why)
 int main(int argc, char **argv)
 {
     App app(argc, argv);
-    if (argc < 2)
+    const QUrl page = BenchProbe::pageArgument(argc, argv);
+    if (page.isEmpty())
         return 2;
-    const QUrl page = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]));
 
     std::unique_ptr<LoadWatch> watch;
     BenchProbe::WhenPainted probe(QStringLiteral("WinQuorl"), [&](QWidget *main) {

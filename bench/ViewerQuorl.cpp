@@ -11,9 +11,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2)
+    const QUrl page = BenchProbe::pageArgument(argc, argv);
+    if (page.isEmpty())
         return 2;
-    const QUrl page = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]));
 
     std::unique_ptr<quorlLib> pelk;
     WindowRegistry windows(pelk);

@@ -10,6 +10,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 cmake=$1
 build=$2
+. "$(dirname "$0")/desktop_actions.sh"
 
 fail() {
     echo "FAIL: $*"
@@ -61,12 +62,7 @@ main=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Zand
 [ -n "$main" ] || fail "no main window"
 xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the main window carries no icon"
 
-# The results list starts 32 pixels below the search field, at the top of the content area; the
-# menu bar is what the window has above its 344 pixels of content.
-height=$(xdotool getwindowgeometry "$main" | awk -F'[ x]+' '/Geometry/ { print $4 }')
-xdotool windowfocus --sync "$main"
-xdotool type --delay 20 AddHandler
-xdotool mousemove --window "$main" 60 $((height - 344 + 32 + 8)) click 1
+choose_first_result "$main" AddHandler
 
 viewer=
 for _ in $(seq 300); do
@@ -89,13 +85,7 @@ fi
 [ ${#helpers[@]} -gt 0 ] || fail "the viewer runs no web engine helpers"
 echo "viewer window $viewer, web engine helpers ${helpers[*]}"
 
-xdotool windowfocus --sync "$main"
-xdotool key ctrl+q
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "still running after Ctrl+Q"
+quit_with_ctrl_q "$main" "$pid" || fail "still running after Ctrl+Q"
 status=0
 wait "$pid" || status=$?
 pid=

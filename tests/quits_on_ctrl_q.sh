@@ -5,18 +5,13 @@ set -euo pipefail
 if [ -z "${DISPLAY:-}" ]; then
     exec "$(dirname "$0")/under_x.sh" "$0" "$@"
 fi
+. "$(dirname "$0")/desktop_actions.sh"
 "$1" &
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zandrel$' | head -n 1)
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 echo "main window $window: $geometry"
-xdotool windowfocus --sync "$window"
-xdotool key ctrl+q
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+if ! quit_with_ctrl_q "$window" "$pid"; then
     echo "still running after Ctrl+Q"
     kill "$pid"
     exit 1

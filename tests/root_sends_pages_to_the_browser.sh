@@ -13,6 +13,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 program=$1
 expected=$2
+. "$(dirname "$0")/desktop_actions.sh"
 tmp=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"; true' EXIT
@@ -27,12 +28,7 @@ chmod +x "$tmp/xdg-open"
 env -u QTWEBENGINE_DISABLE_SANDBOX -u QTWEBENGINE_CHROMIUM_FLAGS PATH="$tmp:$PATH" "$program" 2> "$tmp/stderr" &
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zandrel$' | head -n 1)
-xdotool windowfocus --sync "$window"
-xdotool type --delay 30 abs
-# The first row of the results list lies 32 pixels below the top of the content area, which
-# starts under the menu bar.
-eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print "x=" $4 } /Absolute upper-left Y/ { print "y=" $4 } /Height:/ { print "h=" $2 }')"
-xdotool mousemove $((x + 40)) $((y + h - 344 + 32 + 8)) click 1
+choose_first_result "$window" abs
 for _ in $(seq 100); do
     [ -s "$tmp/opened" ] && break
     sleep 0.1

@@ -1,0 +1,25 @@
+# What the tests that drive the real program on an X server do to it, as a user would. Sourced.
+
+# Types `text` into the main window's search field, which has the keyboard focus at start, and
+# clicks the first row of the results: 32 pixels below the top of the content area, which starts
+# under the menu bar (what the window has above its 344 pixels of content).
+choose_first_result() {
+    local window=$1 text=$2 height
+    height=$(xdotool getwindowgeometry "$window" | awk -F'[ x]+' '/Geometry/ { print $4 }')
+    xdotool windowfocus --sync "$window"
+    xdotool type --delay 20 "$text"
+    xdotool mousemove --window "$window" 60 $((height - 344 + 32 + 8)) click 1
+}
+
+# Presses Ctrl+Q in the window, then waits up to ten seconds for the process to end; fails if it
+# does not.
+quit_with_ctrl_q() {
+    local window=$1 pid=$2
+    xdotool windowfocus --sync "$window"
+    xdotool key ctrl+q
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
