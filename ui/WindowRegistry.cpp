@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QWindow>
 
-Q_LOGGING_CATEGORY(lcWindows, "quorl.app")
+Q_LOGGING_CATEGORY(lcApp, "quorl.app")
 
 WindowRegistry::WindowRegistry(const std::unique_ptr<quorlLib> &pelk, ViewerModule *viewerModule)
     : m_pelk(pelk)
@@ -82,7 +82,7 @@ bool WindowRegistry::showViewer()
 void WindowRegistry::handToBrowser(const QUrl &address)
 {
     if (!QDesktopServices::openUrl(address))
-        qCWarning(lcWindows, "no web browser could be started for %s", qPrintable(address.toString()));
+        qCWarning(lcApp, "no web browser could be started for %s", qPrintable(address.toString()));
 }
 
 void WindowRegistry::showInViewer()
@@ -96,7 +96,7 @@ void WindowRegistry::openInBrowser(const QString &address)
     if (QDesktopServices::openUrl(QUrl(address)))
         return;
     if (showViewer())
-        qCWarning(lcWindows, "no web browser could be started; the page opens in the viewer");
+        qCWarning(lcApp, "no web browser could be started; the page opens in the viewer");
     else
-        qCWarning(lcWindows, "no web browser could be started for %s", qPrintable(address));
+        qCWarning(lcApp, "no web browser could be started for %s", qPrintable(address));
 }
