@@ -1,5 +1,14 @@
 # What the tests that drive the real program on an X server do to it, as a user would. Sourced.
 
+# Waits up to 30 seconds for the main window of the program with process id `pid` to show, and
+# prints its id; prints nothing when none shows. xdotool's whole output is read: a reader that
+# stopped at the first line could end it early, failing the pipeline under pipefail.
+main_window() {
+    local pid=$1 windows
+    windows=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Zandrel$' 2>/dev/null) || true
+    echo "${windows%%$'\n'*}"
+}
+
 # Types `text` into the main window's search field, which has the keyboard focus at start, and
 # clicks the first row of the results: 32 pixels below the top of the content area, which starts
 # under the menu bar (what the window has above its 344 pixels of content).

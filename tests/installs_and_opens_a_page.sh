@@ -3,13 +3,17 @@
 # installed program and icon, and nothing else but the viewer module. The installed program shows
 # its icon and opens a chosen name's page in its own viewer, found relative to the program, not in
 # the web browser it falls back to.
-# Usage: installs_and_opens_a_page.sh CMAKE BUILD_DIR
+# Usage: installs_and_opens_a_page.sh CMAKE BUILD_DIR BINDIR LIBDIR DATADIR
+#   BINDIR, LIBDIR, DATADIR: the full installation folders the build is configured with.
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ]; then
     exec "$(dirname "$0")/under_x.sh" "$0" "$@"
 fi
 cmake=$1
 build=$2
+bindir=$3
+libdir=$4
+datadir=$5
 . "$(dirname "$0")/desktop_actions.sh"
 
 fail() {
@@ -30,23 +34,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-prefix=$tmp/prefix
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-expected="bin/quorl
-$libdir/quorl/quorlviewer.so
-share/applications/quorl.desktop
-share/icons/hicolor/scalable/apps/quorl.svg"
-installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+# Staged as a packager stages it: a prefix given to `cmake --install` does not move folders that
+# were configured as absolute paths, DESTDIR does, so the test never writes outside its own folder.
+# Run from the staging folder, the program also shows that it finds its viewer relative to itself.
+stage=$tmp/stage
+DESTDIR=$stage "$cmake" --install "$build" >/dev/null
+expected="${bindir#/}/quorl
+${libdir#/}/quorl/quorlviewer.so
+${datadir#/}/applications/quorl.desktop
+${datadir#/}/icons/hicolor/scalable/apps/quorl.svg"
+installed=$(cd "$stage" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [ "$installed" = "$(sort <<<"$expected")" ] || fail "installed files differ from what the program needs:
 $installed"
 
-entry=$prefix/share/applications/quorl.desktop
+entry=$stage$datadir/applications/quorl.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
 key() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(key Name)" = Zandrel ] || fail "entry named '$(key Name)'"
-[ -x "$prefix/bin/$(key Exec)" ] || fail "entry starts '$(key Exec)', which is not the installed program"
-grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$(key Icon).svg" ||
+[ -x "$stage$bindir/$(key Exec)" ] || fail "entry starts '$(key Exec)', which is not the installed program"
+grep -q '<svg' "$stage$datadir/icons/hicolor/scalable/apps/$(key Icon).svg" ||
     fail "entry's icon '$(key Icon)' is not an installed SVG"
 
 # Stands in for the web browser, so that falling back to it shows and opens nothing.
@@ -56,11 +62,13 @@ chmod +x "$tmp/browser/xdg-open"
 
 # Chromium refuses to run as root with its sandbox on; only tests turn it off.
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
-PATH=$tmp/browser:$PATH "$prefix/bin/quorl" 2>"$tmp/stderr" &
+PATH=$tmp/browser:$PATH "$stage$bindir/quorl" 2>"$tmp/stderr" &
 pid=$!
-main=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Zandrel$' | head -n 1)
+main=$(main_window "$pid")
 [ -n "$main" ] || fail "no main window"
-xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the main window carries no icon"
+# Read whole: the icons' pictures run to many lines, and a reader that stopped early would end xprop.
+icon=$(xprop -id "$main" _NET_WM_ICON)
+[[ $icon == *'Icon (32 x 32)'* ]] || fail "the main window carries no icon"
 
 choose_first_result "$main" AddHandler
 
@@ -68,7 +76,7 @@ viewer=
 for _ in $(seq 300); do
     for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
         [ "$window" != "$main" ] || continue
-        if xdotool getwindowgeometry "$window" | grep -q 'Geometry: 628x774'; then
+        if [[ $(xdotool getwindowgeometry "$window" 2>/dev/null) == *'Geometry: 628x774'* ]]; then
             viewer=$window
         fi
     done

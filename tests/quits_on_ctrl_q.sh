@@ -8,7 +8,12 @@ fi
 . "$(dirname "$0")/desktop_actions.sh"
 "$1" &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zandrel$' | head -n 1)
+window=$(main_window "$pid")
+if [ -z "$window" ]; then
+    echo "no main window"
+    kill "$pid"
+    exit 1
+fi
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 echo "main window $window: $geometry"
 if ! quit_with_ctrl_q "$window" "$pid"; then

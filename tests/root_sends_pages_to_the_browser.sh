@@ -27,7 +27,8 @@ chmod +x "$tmp/xdg-open"
 
 env -u QTWEBENGINE_DISABLE_SANDBOX -u QTWEBENGINE_CHROMIUM_FLAGS PATH="$tmp:$PATH" "$program" 2> "$tmp/stderr" &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zandrel$' | head -n 1)
+window=$(main_window "$pid")
+[ -n "$window" ] || { echo "no main window"; exit 1; }
 choose_first_result "$window" abs
 for _ in $(seq 100); do
     [ -s "$tmp/opened" ] && break
