@@ -1,14 +1,13 @@
 #include "ViewerLoader.h"
 
 #include "ViewerModule.h"
+#include "WebEngineStartCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPluginLoader>
-
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcViewerLoader, "quorl.viewer")
 
@@ -61,29 +60,22 @@ ViewerLoader::ViewerLoader(ViewerModule *module)
 
 ViewerLoader::~ViewerLoader() = default;
 
-bool ViewerLoader::webEngineCanStart(uint effectiveUser, bool sandboxDisabled)
-{
-    return effectiveUser != 0 || sandboxDisabled;
-}
-
-bool ViewerLoader::sandboxDisabledByUser()
-{
-    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
-           || qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
-}
-
 ViewerModule *ViewerLoader::module()
 {
     if (m_module || m_tried)
         return m_module;
     m_tried = true;
-    if (!webEngineCanStart(geteuid(), sandboxDisabledByUser())) {
-        qCWarning(lcViewerLoader, "pages open in the web browser: the web engine does not run as root with its "
-                                  "sandbox on; set QTWEBENGINE_DISABLE_SANDBOX=1 to use the viewer anyway");
+    WebEngineStartCheck check;
+    if (check.earlyCause() == WebEngineStartCheck::Cause::None) {
+        // Loading the module maps the engine without starting it, so it goes on while the checks run.
+        shareOpenGLContexts();
+        m_loader = std::make_unique<QPluginLoader>(modulePath());
+        m_loader->load();
+    }
+    if (check.result() != WebEngineStartCheck::Cause::None) {
+        qCWarning(lcViewerLoader, "%s", qPrintable(check.explanation()));
         return nullptr;
     }
-    shareOpenGLContexts();
-    m_loader = std::make_unique<QPluginLoader>(modulePath());
     m_module = qobject_cast<ViewerModule *>(m_loader->instance());
     if (!m_module)
         qCWarning(lcViewerLoader, "pages open in the web browser: cannot load the viewer module: %s",

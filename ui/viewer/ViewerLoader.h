@@ -18,16 +18,11 @@ public:
     explicit ViewerLoader(ViewerModule *module = nullptr);
     ~ViewerLoader();
 
-    // The module, loaded at the first call; null when the viewer cannot be had in this run. The
-    // reason is written to standard error once.
+    // The module, loaded at the first call; null when the viewer cannot be had in this run, also
+    // when the web engine cannot start in this process (WebEngineStartCheck). The reason is
+    // written to standard error once.
     ViewerModule *module();
     bool loaded() const { return m_module != nullptr; }
-
-    // Chromium refuses to start as root while its sandbox is on, and takes the process down
-    // with it, so the program must not start the engine then.
-    static bool webEngineCanStart(uint effectiveUser, bool sandboxDisabled);
-    // Whether the user turned the web engine's sandbox off for this process.
-    static bool sandboxDisabledByUser();
 
 private:
     ViewerModule *m_module;
