@@ -15,6 +15,27 @@ class tst_Menu : public QObject
 {
     Q_OBJECT
 
+    // Where a key goes: to the open menu, else to the focused control.
+    static QWidget *keyTarget()
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        return popup ? popup : QApplication::focusWidget();
+    }
+
+    // Typed keys reach a window once it is active. On X a window manager activates a new window;
+    // without one, nothing does until the user clicks it.
+    static bool activated(QWidget *window)
+    {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    static void pressAlt(QWidget *target)
+    {
+        QTest::keyPress(target, Qt::Key_Alt);
+        QTest::keyRelease(target, Qt::Key_Alt, Qt::AltModifier);
+    }
+
 private slots:
     void structure()
     {
@@ -96,7 +117,7 @@ private slots:
     {
         Session session(Session::Viewer::Fake);
         WinQuorl *window = session.windows.mainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(activated(window));
         const Menu &menu = Menu::instance();
         QLineEdit *field = window->SearchField1();
         field->setFocus();
@@ -126,11 +147,76 @@ private slots:
         QVERIFY(menu.item(QStringLiteral("FileQuit"))->isEnabled());
     }
 
+    void editItemsFollowTheSearchFieldWhileTheMenusAreWorkedByKeyboard()
+    {
+        Session session(Session::Viewer::Fake);
+        WinQuorl *window = session.windows.mainWindow();
+        QVERIFY(activated(window));
+        const Menu &menu = Menu::instance();
+        QLineEdit *field = window->SearchField1();
+        QTest::keyClicks(field, QStringLiteral("json"));
+        field->selectAll();
+
+        pressAlt(field);
+        QCOMPARE(QApplication::focusWidget(), window->menuBar());
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Right);
+        QCOMPARE(QApplication::activePopupWidget(), menu.menus()[2]);
+        for (const char *name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear"})
+            QVERIFY2(menu.item(QLatin1String(name))->isEnabled(), name);
+
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QCOMPARE(menu.menus()[2]->activeAction(), menu.item(QStringLiteral("EditCopy")));
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("json"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->selectedText(), QStringLiteral("json"));
+    }
+
+    void lettersTypedAfterEscapeReachTheSearchField_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("menu bar taken with Alt") << "Alt";
+        QTest::newRow("menu opened with Alt and Down") << "Alt Down";
+        QTest::newRow("menu opened with Alt, Down and Right") << "Alt Down Right";
+        QTest::newRow("menu opened with a click") << "click";
+    }
+
+    void lettersTypedAfterEscapeReachTheSearchField()
+    {
+        QFETCH(QString, opening);
+        Session session(Session::Viewer::Fake);
+        WinQuorl *window = session.windows.mainWindow();
+        QVERIFY(activated(window));
+        QLineEdit *field = window->SearchField1();
+        QTest::keyClicks(field, QStringLiteral("js"));
+
+        QMenuBar *bar = window->menuBar();
+        const QStringList steps = opening.split(' ');
+        for (const QString &step : steps) {
+            if (step == QLatin1String("Alt"))
+                pressAlt(keyTarget());
+            else if (step == QLatin1String("click"))
+                QTest::mouseClick(bar, Qt::LeftButton, {},
+                                  bar->actionGeometry(Menu::instance().item(QStringLiteral("UntitledMenu0"))).center());
+            else
+                QTest::keyClick(keyTarget(), step == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Right);
+        }
+        QVERIFY(keyTarget() != field);
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QTest::keyClicks(keyTarget(), QStringLiteral("on"));
+        QCOMPARE(field->text(), QStringLiteral("json"));
+        QCOMPARE(window->languageList()->count(), 12);
+    }
+
     void ctrlQEndsTheEventLoopWithZero()
     {
         Session session(Session::Viewer::Fake);
         WinQuorl *window = session.windows.mainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(activated(window));
         QTimer::singleShot(0, window,
                            [window] { QTest::keyClick(window->SearchField1(), Qt::Key_Q, Qt::ControlModifier); });
         QTimer failsafe;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -31,6 +32,14 @@ QSize contentSize(const WinQuorl *window)
 void clickLabel(WinQuorl *window)
 {
     QTest::mouseClick(window->Label1(), Qt::LeftButton);
+}
+
+// Typed keys reach a window once it is active. On X a window manager activates a new window;
+// without one, nothing does until the user clicks it.
+bool activated(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
 }
 
 } // namespace
@@ -62,6 +71,8 @@ private slots:
         QCOMPARE(window->languageList()->count(), 0);
         QCOMPARE(window->MenuBox()->count(), 0);
         QCOMPARE(window->Label1()->text(), QStringLiteral("<"));
+        QCOMPARE(window->focusWidget(), window->SearchField1());
+        QVERIFY(activated(window));
         QCOMPARE(QApplication::focusWidget(), window->SearchField1());
         // The build made the window once; asking again gives the same one.
         QCOMPARE(session->windows.mainWindow(), window);
@@ -98,15 +109,64 @@ private slots:
 
     void tabOrderFollowsTheStoredNumbers()
     {
-        const QStringList expected
-            = {"languageList", "PrefBut", "APIBut", "ResourcesBut", "TopicsBut", "MenuBox", "SearchField1"};
+        // The chain itself, whichever controls take the focus at the window's present width.
+        const QStringList stored = {"languageList", "PrefBut",      "APIBut", "ResourcesBut", "TopicsBut",
+                                    "MenuBox",      "SearchField1", "Label1", "startBut"};
+        QStringList chain;
         QWidget *w = window->languageList();
-        for (const QString &name : expected) {
-            QCOMPARE(w->objectName(), name);
+        do {
+            if (stored.contains(w->objectName()))
+                chain << w->objectName();
             w = w->nextInFocusChain();
-            while (!(w->focusPolicy() & Qt::TabFocus))
-                w = w->nextInFocusChain();
+        } while (w != window->languageList());
+        QCOMPARE(chain, stored);
+    }
+
+    void tabReachesOnlyControlsInSight_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("byLabel");
+        QTest::addColumn<QStringList>("cycle");
+        QTest::newRow("compact") << 186 << false << QStringList{"languageList", "SearchField1"};
+        QTest::newRow("widened") << 506 << true
+                                 << QStringList{"startBut",     "languageList", "PrefBut", "APIBut",
+                                                "ResourcesBut", "TopicsBut",    "MenuBox", "SearchField1"};
+        QTest::newRow("widened by hand to the pane's right end")
+            << 246 << false << QStringList{"languageList", "PrefBut", "MenuBox", "SearchField1"};
+    }
+
+    void tabReachesOnlyControlsInSight()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, byLabel);
+        QFETCH(QStringList, cycle);
+        QVERIFY(activated(window));
+        if (byLabel)
+            clickLabel(window);
+        else
+            window->setContentSize({width, 344});
+        QCOMPARE(contentSize(window).width(), width);
+        QStringList reached;
+        for (qsizetype i = 0; i < cycle.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
         }
+        QCOMPARE(reached, cycle);
+    }
+
+    void aPaneControlGoingOutOfSightHandsTheFocusToTheSearchField()
+    {
+        QVERIFY(activated(window));
+        clickLabel(window);
+        window->startBut()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), window->startBut());
+        clickLabel(window);
+        QCOMPARE(QApplication::focusWidget(), window->SearchField1());
+        // Space, pressed now, goes to the field and presses nothing unseen.
+        QSignalSpy pressed(window->startBut(), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(pressed.count(), 0);
+        QCOMPARE(window->SearchField1()->text(), QStringLiteral(" "));
     }
 
     void typingListsMatchesAndClearingEmpties()
@@ -278,6 +338,27 @@ private slots:
         QCOMPARE(contentSize(window).width(), 550);
     }
 
+    void wideningMovesTheWindowLeftOnlyAsFarAsItMust_data()
+    {
+        QTest::addColumn<int>("roomOnTheRight");
+        QTest::newRow("room for the pane") << WinQuorl::paneWidth + 10;
+        QTest::newRow("room for part of it") << 100;
+        QTest::newRow("no room") << 0;
+    }
+
+    void wideningMovesTheWindowLeftOnlyAsFarAsItMust()
+    {
+        QFETCH(int, roomOnTheRight);
+        const QRect area = window->screen()->availableGeometry();
+        window->move(area.right() + 1 - roomOnTheRight - window->frameGeometry().width(), area.top() + 50);
+        QTRY_COMPARE(window->frameGeometry().right(), area.right() - roomOnTheRight);
+        const int left = window->frameGeometry().left();
+        clickLabel(window);
+        QTRY_COMPARE(contentSize(window), QSize(506, 344));
+        QTRY_COMPARE(window->frameGeometry().left(), left - qMax(0, WinQuorl::paneWidth - roomOnTheRight));
+        QVERIFY(area.contains(window->frameGeometry()));
+    }
+
     void aReleaseAnywhereToggles()
     {
         QTest::mousePress(window->Label1(), Qt::LeftButton);
@@ -309,7 +390,7 @@ private slots:
     {
         // Focus moves while the window's base class takes its controls down; the window must not
         // react any more by then (the sanitizer build reports it if it does).
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(activated(window));
         window->SearchField1()->setFocus();
         QVERIFY(window->SearchField1()->hasFocus());
         session.reset();

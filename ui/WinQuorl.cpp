@@ -11,9 +11,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -38,7 +40,8 @@ QPushButton *makeButton(AnchorLayout *layout, const char *name, QRect rect, cons
     return button;
 }
 
-// The Edit items act on the search field while it has the focus, and are disabled otherwise.
+// The Edit items act on the search field while it is the window's focused control, and are disabled
+// otherwise.
 using EditCommand = void (*)(QLineEdit *);
 // clang-format off
 constexpr std::pair<const char *, EditCommand> editCommands[] = {
@@ -92,8 +95,13 @@ WinQuorl::WinQuorl(WindowRegistry &windows)
                                  m_menuBox,      m_searchField, m_label,  m_startBut};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    for (QWidget *control : tabOrder)
+        m_focusPolicies.append({control, control->focusPolicy()});
+    keepFocusInSight();
+    content->installEventFilter(this);
     // A palette is typed into at once.
     m_searchField->setFocus();
+    m_lastControl = m_searchField;
 
     // Handlers are attached only now, so setting the controls up raises none of them.
     for (QListWidget *list : {m_languageList, m_menuBox})
@@ -105,6 +113,9 @@ WinQuorl::WinQuorl(WindowRegistry &windows)
     connect(m_startBut, &QPushButton::clicked, this, [this] { listCategory(GuideSections::start); });
     connect(m_searchField, &QLineEdit::textChanged, this, &WinQuorl::SearchField1_TextChanged);
     m_label->installEventFilter(this);
+    m_searchField->installEventFilter(this);
+    for (QMenu *menu : Menu::instance().menus())
+        menu->installEventFilter(this);
     bindEditItems();
 }
 
@@ -112,12 +123,19 @@ WinQuorl::~WinQuorl()
 {
     // Focus moves while the base class tears the controls down; this part is gone by then.
     disconnect(m_focusWatch);
+    for (QMenu *menu : Menu::instance().menus())
+        menu->removeEventFilter(this);
     enableEditItems(false);
+}
+
+QSize WinQuorl::windowSize(QSize contentSize) const
+{
+    return {contentSize.width(), contentSize.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0)};
 }
 
 void WinQuorl::setContentSize(QSize size)
 {
-    resize(size.width(), size.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+    resize(windowSize(size));
 }
 
 void WinQuorl::setResults(const QStringList &names)
@@ -169,16 +187,68 @@ void WinQuorl::Label1_MouseUp()
 {
     if (m_label->text() == QLatin1String("<")) {
         m_label->setText(QStringLiteral(">"));
-        resize(width() + paneWidth, height());
+        WindowFrame::resizeOnScreen(*this, {width() + paneWidth, height()});
     } else {
         m_label->setText(QStringLiteral("<"));
-        setContentSize(compactSize);
+        WindowFrame::resizeOnScreen(*this, windowSize(compactSize));
     }
+}
+
+void WinQuorl::keepFocusInSight()
+{
+    // Tab must not land on a control that lies beyond the window's edges, where nothing shows it.
+    const QRect visible = centralWidget()->rect();
+    for (const auto &[control, policy] : std::as_const(m_focusPolicies)) {
+        const bool inSight = visible.intersects(control->geometry());
+        control->setFocusPolicy(inSight ? policy : Qt::NoFocus);
+        if (!inSight && control != m_searchField && focusWidget() == control)
+            m_searchField->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void WinQuorl::holdSelection(const QEvent *event)
+{
+    // The field drops its selection when the menu bar takes the keyboard; the Edit items, which act
+    // on it meanwhile, and the field, once it has the keyboard back, find it as it was.
+    if (event->type() == QEvent::FocusOut) {
+        if (static_cast<const QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason
+            && m_searchField->hasSelectedText())
+            m_heldSelection = {m_searchField->selectionStart(), m_searchField->selectionLength()};
+    } else if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+        if (reason == Qt::MenuBarFocusReason || reason == Qt::PopupFocusReason)
+            restoreSelection();
+        m_heldSelection = {};
+    }
+}
+
+void WinQuorl::restoreSelection()
+{
+    if (m_heldSelection.second > 0)
+        m_searchField->setSelection(m_heldSelection.first, m_heldSelection.second);
+    m_heldSelection = {};
+}
+
+bool WinQuorl::closeOnEscape(QMenu *menu, const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<const QKeyEvent *>(event)->key() != Qt::Key_Escape
+        || !isActiveWindow())
+        return false;
+    // Left alone, the menu bar keeps the keyboard after Escape and swallows what is typed next.
+    menu->close();
+    (m_lastControl ? m_lastControl.data() : m_searchField)->setFocus(Qt::PopupFocusReason);
+    return true;
 }
 
 bool WinQuorl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_label) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        keepFocusInSight();
+    else if (watched == m_searchField)
+        holdSelection(event);
+    else if (auto *menu = qobject_cast<QMenu *>(watched))
+        return closeOnEscape(menu, event);
+    else if (watched == m_label) {
         if (event->type() == QEvent::MouseButtonPress)
             return Label1_MouseDown();
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -193,11 +263,19 @@ void WinQuorl::bindEditItems()
 {
     for (const auto &[name, command] : editCommands) {
         connect(Menu::instance().item(QLatin1String(name)), &QAction::triggered, this, [this, command = command] {
-            if (m_searchField->hasFocus())
+            if (m_lastControl == m_searchField) {
+                restoreSelection();
                 command(m_searchField);
+            }
         });
     }
-    m_focusWatch
-        = connect(qApp, &QApplication::focusChanged, this, [this] { enableEditItems(m_searchField->hasFocus()); });
-    enableEditItems(m_searchField->hasFocus());
+    // The menu bar takes the focus while the menus are worked by keyboard; that leaves the
+    // window's control, and the items' target, as they were.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now->window() == this && now != menuBar()) {
+            m_lastControl = now;
+            enableEditItems(now == m_searchField);
+        }
+    });
+    enableEditItems(m_lastControl == m_searchField);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 struct GuideSection;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class WindowRegistry;
 
@@ -48,6 +50,11 @@ private:
     bool Label1_MouseDown();
     void Label1_MouseUp();
     void bindEditItems();
+    QSize windowSize(QSize contentSize) const;
+    void keepFocusInSight();
+    void holdSelection(const QEvent *event);
+    void restoreSelection();
+    bool closeOnEscape(QMenu *menu, const QEvent *event);
 
     WindowRegistry &m_windows;
     QListWidget *m_languageList;
@@ -60,4 +67,8 @@ private:
     QLabel *m_label;
     QPushButton *m_startBut;
     QMetaObject::Connection m_focusWatch;
+    // The control that had the focus last, apart from the menu bar; the Edit items follow it.
+    QPointer<QWidget> m_lastControl;
+    QList<std::pair<QWidget *, Qt::FocusPolicy>> m_focusPolicies;
+    std::pair<int, int> m_heldSelection; // start and length
 };
