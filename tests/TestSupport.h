@@ -16,6 +16,24 @@ inline QStringList signNames()
     return {"&b", "&c", "&h", "&o", "&u", "*", "+", "-", "/", "=", "^"};
 }
 
+// What "json" finds with both plug-in catalogues on, in word-list order; "JSONMBS" is the MBS
+// catalogue's, "JSON" and "JSONException" the language reference's, the rest Einhugur's.
+inline QStringList jsonNames()
+{
+    return {"JSON",
+            "JSONArray",
+            "JSONArrayIterator",
+            "JSONDocument",
+            "JSONException",
+            "JSONMBS",
+            "JSONObjectEntry",
+            "JSONObjectIterator",
+            "JSONParserError",
+            "JSONPrimitive",
+            "JSONSchemaDocument",
+            "JSONSchemaValidator"};
+}
+
 // The address of a fixture page in tests/fixtures.
 inline QString fixture(const QString &name)
 {

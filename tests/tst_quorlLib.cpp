@@ -124,18 +124,7 @@ private slots:
         QTest::addColumn<bool>("einOn");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        const QStringList json = {"JSON",
-                                  "JSONArray",
-                                  "JSONArrayIterator",
-                                  "JSONDocument",
-                                  "JSONException",
-                                  "JSONMBS",
-                                  "JSONObjectEntry",
-                                  "JSONObjectIterator",
-                                  "JSONParserError",
-                                  "JSONPrimitive",
-                                  "JSONSchemaDocument",
-                                  "JSONSchemaValidator"};
+        const QStringList json = TestSupport::jsonNames();
         QStringList jsonNoMbs = json;
         jsonNoMbs.removeOne(QStringLiteral("JSONMBS"));
         QTest::newRow("json, all on") << true << true << "json" << json;

@@ -52,13 +52,18 @@ class tst_winPref : public QObject
                && !xprop(0, "_NET_SUPPORTING_WM_CHECK").isEmpty();
     }
 
+    QStringList listed() const
+    {
+        QStringList rows;
+        for (int i = 0; i < main->languageList()->count(); ++i)
+            rows << main->languageList()->item(i)->text();
+        return rows;
+    }
+
     QStringList search(const QString &text)
     {
         main->SearchField1()->setText(text);
-        QStringList found;
-        for (int i = 0; i < main->languageList()->count(); ++i)
-            found << main->languageList()->item(i)->text();
-        return found;
+        return listed();
     }
 
 private slots:
@@ -217,15 +222,56 @@ private slots:
         QCOMPARE(preferences->CheckHideEinh()->isChecked(), !einOn);
     }
 
-    void hiddenNamesStayListedUntilTheTextChanges()
+    void resultsChangeAtOnceAsABoxIsTickedAndUnticked_data()
     {
-        QCOMPARE(search(QStringLiteral("zstd")), QStringList{"ZStdMBS"});
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("otherHidden");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        const QStringList json = TestSupport::jsonNames();
+        QStringList jsonWithoutMBS = json;
+        jsonWithoutMBS.removeOne(QStringLiteral("JSONMBS"));
+        const QStringList languageOnly{"JSON", "JSONException"};
+        QTest::newRow("MBS, an MBS name")
+            << "CheckHideMBS" << false << "zstd" << QStringList{"ZStdMBS"} << QStringList();
+        QTest::newRow("MBS, mixed") << "CheckHideMBS" << false << "json" << json << jsonWithoutMBS;
+        QTest::newRow("MBS, Einhugur hidden")
+            << "CheckHideMBS" << true << "json" << QStringList{"JSON", "JSONException", "JSONMBS"} << languageOnly;
+        QTest::newRow("Einhugur, mixed") << "CheckHideEinh" << false << "json" << json
+                                         << QStringList{"JSON", "JSONException", "JSONMBS"};
+        QTest::newRow("Einhugur, MBS hidden") << "CheckHideEinh" << true << "json" << jsonWithoutMBS << languageOnly;
+        QTest::newRow("Einhugur, no name of it")
+            << "CheckHideEinh" << false << "abs" << QStringList{"Abs"} << QStringList{"Abs"};
+        QTest::newRow("MBS, empty text") << "CheckHideMBS" << false << "" << QStringList() << QStringList();
+    }
+
+    void resultsChangeAtOnceAsABoxIsTickedAndUnticked()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, otherHidden);
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
         winPref *preferences = open();
-        QTest::mouseClick(preferences->CheckHideMBS(), Qt::LeftButton);
-        QCOMPARE(main->languageList()->count(), 1);
-        main->languageList()->setCurrentRow(0);
-        QCOMPARE(session->pelk->wLink, quorlLib::fallbackAddress());
-        QCOMPARE(search(QStringLiteral("zst")), QStringList());
+        QCheckBox *check = preferences->findChild<QCheckBox *>(box);
+        if (otherHidden) {
+            QTest::mouseClick(check == preferences->CheckHideMBS() ? preferences->CheckHideEinh()
+                                                                   : preferences->CheckHideMBS(),
+                              Qt::LeftButton);
+        }
+        QCOMPARE(search(text), shown);
+
+        QTest::mouseClick(check, Qt::LeftButton);
+        QCOMPARE(listed(), hidden);
+        // Every row still listed opens its own page, none the fallback.
+        for (int row = 0; row < main->languageList()->count(); ++row) {
+            main->languageList()->setCurrentRow(row);
+            QVERIFY2(session->pelk->wLink != quorlLib::fallbackAddress(), qPrintable(listed().at(row)));
+        }
+
+        QTest::mouseClick(check, Qt::LeftButton);
+        QCOMPARE(listed(), shown);
     }
 
     void aNewWindowShowsTheSettingsAsTheyStand()

@@ -85,14 +85,18 @@ void winPref::RadioDefault_Action()
     m_radioPelk->setChecked(m_library.showDocQuorl);
 }
 
+// Both boxes search again with the current text: rows of a catalogue just hidden would otherwise
+// stay listed, and choosing one would open the fallback page.
 void winPref::CheckHideMBS_Action()
 {
     m_library.searchMBS = !m_hideMBS->isChecked();
     m_library.buildWordList();
+    m_library.searchChar(m_library.wChars);
 }
 
 void winPref::CheckHideEinh_Action()
 {
     m_library.searchEin = !m_hideEinh->isChecked();
     m_library.buildWordList();
+    m_library.searchChar(m_library.wChars);
 }
