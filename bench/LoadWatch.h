@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <functional>
 
-// Calls `then` once a web view has loaded `page`. The view is reached through its signal's name, so
+// Calls `then` once a web view has loaded `page`, a local page known by its file name: the viewer
+// serves local pages under an address of its own. The view is reached through its signal's name, so
 // a program that gets the web engine only from the viewer module need not link it. Failed loads are
 // passed over: a newer load of the same page cancels one still under way. Ends the program with
 // an error if the page has not loaded within a minute.
@@ -35,7 +36,7 @@ private slots:
         if (!ok)
             return;
         const QUrl shown = m_view->property("url").toUrl();
-        if (shown != m_page) {
+        if (shown.fileName() != m_page.fileName()) {
             std::fprintf(stderr, "loaded %s instead of %s\n", qPrintable(shown.toString()),
                          qPrintable(m_page.toString()));
             QCoreApplication::exit(1);

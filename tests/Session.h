@@ -4,7 +4,8 @@
 #include "quorlLib.h"
 #include "WindowRegistry.h"
 
-#include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -27,25 +28,42 @@ struct Session {
     WindowRegistry windows;
 };
 
-// Catches what would go to the default browser for as long as it lives.
-class BrowserCatcher final : public QObject
+// Stands in for the desktop's web browser for as long as it lives: an xdg-open first on PATH that
+// records each address it is handed, then exits with `exitStatus`. A launcher that cannot start
+// names an interpreter that does not exist; an absent one leaves PATH with no xdg-open at all.
+class BrowserCatcher final
 {
-    Q_OBJECT
-
 public:
-    BrowserCatcher()
+    enum class Launcher { Runs, CannotStart, Absent };
+
+    explicit BrowserCatcher(int exitStatus = 0, Launcher launcher = Launcher::Runs)
+        : m_path(qgetenv("PATH"))
     {
-        for (const char *scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+        if (launcher != Launcher::Absent) {
+            QFile script(m_dir.filePath(QStringLiteral("xdg-open")));
+            script.open(QIODevice::WriteOnly);
+            script.write((launcher == Launcher::Runs ? "#!/bin/sh\n" : "#!/nonexistent/sh\n")
+                         + QByteArray("printf '%s\\n' \"$1\" >> '") + record().toLocal8Bit() + "'\nexit "
+                         + QByteArray::number(exitStatus) + "\n");
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", m_dir.path().toLocal8Bit() + (launcher == Launcher::Absent ? "" : ":" + m_path));
     }
-    ~BrowserCatcher() override
+    ~BrowserCatcher() { qputenv("PATH", m_path); }
+
+    // The addresses handed over so far.
+    QStringList opened() const
     {
-        for (const char *scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        QFile file(record());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    QStringList opened;
+private:
+    QString record() const { return m_dir.filePath(QStringLiteral("opened")); }
 
-public slots:
-    void open(const QUrl &url) { opened.append(url.toString()); }
+    QTemporaryDir m_dir;
+    QByteArray m_path;
 };

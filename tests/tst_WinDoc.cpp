@@ -1,3 +1,5 @@
+#include "HttpServer.h"
+#include "MessageLog.h"
 #include "Session.h"
 #include "TestSupport.h"
 #include "ViewerModule.h"
@@ -7,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -16,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
 
 using TestSupport::fixture;
 
@@ -37,9 +42,15 @@ QWidget *viewOf(QWidget *window)
     return window ? window->findChild<QWidget *>(QStringLiteral("Docviewer")) : nullptr;
 }
 
-QString urlOf(QWidget *view)
+QUrl urlOf(QWidget *view)
 {
-    return view->property("url").toUrl().toString();
+    return view->property("url").toUrl();
+}
+
+// The file name of the page the view shows.
+QString pageOf(QWidget *view)
+{
+    return urlOf(view).fileName();
 }
 
 QString titleOf(QWidget *view)
@@ -47,16 +58,24 @@ QString titleOf(QWidget *view)
     return view->property("title").toString();
 }
 
-// Waits until the view shows `address`, loaded (or failed, when `loads` is false) since `finished`
-// began to record. It waits on the signal itself: a polling wait sleeps between rounds, and the
-// engine gets its work done only in the event loop.
-bool showsPage(QWidget *view, QSignalSpy &finished, const QString &address, bool loads = true)
+// Waits until the view shows the page named `page`, loaded (or failed, when `loads` is false)
+// since `finished` began to record. It waits on the signal itself: a polling wait sleeps between
+// rounds, and the engine gets its work done only in the event loop.
+bool showsPage(QWidget *view, QSignalSpy &finished, const QString &page, bool loads = true)
 {
-    while (finished.isEmpty() || finished.last().first().toBool() != loads || urlOf(view) != address) {
+    while (finished.isEmpty() || finished.last().first().toBool() != loads || pageOf(view) != page) {
         if (!finished.wait(30000))
             return false;
     }
     return true;
+}
+
+// A fixture page's address with a query, such as the address of the test's web server.
+QString withQuery(const QString &page, const QString &query)
+{
+    QUrl address(fixture(page));
+    address.setQuery(query);
+    return address.toString();
 }
 
 // Waits until the page's title reads `title`.
@@ -145,16 +164,23 @@ class tst_WinDoc : public QObject
         return session->windows.openViewerWindow();
     }
 
-    // The viewer window on a fixture page, chosen as a name is, once the page has loaded (or
-    // failed to, when `loads` is false); null if it did not.
-    QWidget *viewerOn(const QString &page, bool loads = true)
+    // The viewer window on a fixture page (an address with a query, perhaps), chosen as a name is,
+    // once the page has loaded (or failed to, when `loads` is false); null if it did not.
+    QWidget *viewerOn(const QString &address, bool loads = true)
     {
-        QWidget *window = display(fixture(page));
+        const QString page = QUrl(address).isRelative() ? fixture(address) : address;
+        QWidget *window = display(page);
         QWidget *view = viewOf(window);
         if (!view)
             return nullptr;
         QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
-        return showsPage(view, finished, fixture(page), loads) ? window : nullptr;
+        return showsPage(view, finished, QUrl(page).fileName(), loads) ? window : nullptr;
+    }
+
+    // Follows a link in the page as its own script would, to a page beside it.
+    static void follow(QWidget *view, const QString &page)
+    {
+        view->setProperty("url", urlOf(view).resolved(QUrl(page)));
     }
 
 private slots:
@@ -192,7 +218,7 @@ private slots:
         {
             BrowserCatcher browser;
             session->pelk->wordLook(QStringLiteral("Abs"));
-            QCOMPARE(browser.opened.size(), 1);
+            QTRY_COMPARE(browser.opened().size(), 1);
         }
         session->pelk->showDocQuorl = true;
         QVERIFY(!webEngineMapped());
@@ -213,6 +239,8 @@ private slots:
         QWidget *view = viewOf(window);
         QCOMPARE(titleOf(view), QStringLiteral("Fixture page"));
         QVERIFY(window->windowTitle().isEmpty());
+        // Served from its folder: as a file: page, the engine would let it read any of the user's files.
+        QVERIFY(!urlOf(view).isLocalFile());
 
         // An open viewer is asked once, and stays the one viewer.
         QSignalSpy asked(window, SIGNAL(loadRequested(QString)));
@@ -220,7 +248,7 @@ private slots:
         QCOMPARE(display(fixture("other.html")), window);
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.first().first().toString(), fixture("other.html"));
-        QVERIFY(showsPage(view, finished, fixture("other.html")));
+        QVERIFY(showsPage(view, finished, QStringLiteral("other.html")));
         QCOMPARE(titleOf(view), QStringLiteral("Other fixture"));
     }
 
@@ -243,14 +271,13 @@ private slots:
         QVERIFY(window);
         QWidget *view = viewOf(window);
         QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
-        // As if a link in the page was followed: the view navigates by itself.
-        view->setProperty("url", QUrl(fixture("other.html")));
-        QVERIFY(showsPage(view, finished, fixture("other.html")));
+        follow(view, QStringLiteral("other.html"));
+        QVERIFY(showsPage(view, finished, QStringLiteral("other.html")));
 
         finished.clear();
         window->activateWindow();
         QTest::keyClick(window, Qt::Key_Escape);
-        QVERIFY(showsPage(view, finished, fixture("page.html")));
+        QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
     }
 
     void escapeLeavesAPageThatAsksToStay()
@@ -259,8 +286,8 @@ private slots:
         QVERIFY(window);
         QWidget *view = viewOf(window);
         QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
-        view->setProperty("url", QUrl(fixture("leaving.html")));
-        QVERIFY(showsPage(view, finished, fixture("leaving.html")));
+        follow(view, QStringLiteral("leaving.html"));
+        QVERIFY(showsPage(view, finished, QStringLiteral("leaving.html")));
         // A page may ask before it is left only once it has been used.
         QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(titleBecomes(view, QStringLiteral("Used")));
@@ -268,7 +295,7 @@ private slots:
         finished.clear();
         window->activateWindow();
         QTest::keyClick(window, Qt::Key_Escape);
-        QVERIFY(showsPage(view, finished, fixture("page.html")));
+        QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
     }
 
     void copyPutsTheSelectionOnTheClipboard()
@@ -342,9 +369,9 @@ private slots:
             QtWarningMsg, QRegularExpression(QStringLiteral("^not following ") + QRegularExpression::escape(address)));
         clickLink(view, link);
         QVERIFY(finished.wait(30000));
-        QCOMPARE(urlOf(view), fixture("links.html"));
+        QCOMPARE(pageOf(view), QStringLiteral("links.html"));
         QCOMPARE(launched.opened, QStringList());
-        QCOMPARE(browser.opened, QStringList());
+        QCOMPARE(browser.opened(), QStringList());
     }
 
     void linksOpenTheirPageInTheViewer_data()
@@ -364,33 +391,201 @@ private slots:
 
         QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
         clickLink(view, link);
-        QVERIFY(showsPage(view, finished, fixture("other.html")));
+        QVERIFY(showsPage(view, finished, QStringLiteral("other.html")));
 
         finished.clear();
         window->activateWindow();
         QTest::keyClick(window, Qt::Key_Escape);
-        QVERIFY(showsPage(view, finished, fixture("links.html")));
+        QVERIFY(showsPage(view, finished, QStringLiteral("links.html")));
     }
 
-    void aLocalPageLoadsItsOwnFilesButCannotReadOthers()
+    void aLocalPageReadsOnlyItsOwnFolder_data()
     {
-        QWidget *window = viewerOn("local.html");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<bool>("secretSent");
+        const QString own = QStringLiteral("image loaded, style applied, script ran, ");
+        // The same secrets inside the page's folder show that each route would have read them.
+        QTest::newRow("files beside its folder")
+            << QString()
+            << own
+                   + "request refused, fetch refused, absolute refused, symlink refused, frame refused, "
+                     "object refused, worker refused, sharedWorker refused, jsonModule refused, "
+                     "cssModule refused, styleSheet refused, cssImport refused, scriptError refused, "
+                     "track refused, canvas refused"
+            << false;
+        // The engine has no fetch() for addresses of the program's own.
+        QTest::newRow("files in its folder")
+            << QStringLiteral("inside/")
+            << own
+                   + "request read, fetch refused, absolute refused, symlink refused, frame read, object read, "
+                     "worker read, sharedWorker read, jsonModule read, cssModule read, styleSheet read, "
+                     "cssImport read, scriptError read, track read, canvas read"
+            << true;
+    }
+
+    void aLocalPageReadsOnlyItsOwnFolder()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, report);
+        QFETCH(bool, secretSent);
+        HttpServer receiver;
+        MessageLog log;
+        QString query = QStringLiteral("receiver=") + receiver.address();
+        if (!target.isEmpty())
+            query += QStringLiteral("&target=") + target;
+        QWidget *window = viewerOn(withQuery("docs/reader.html", query));
         QVERIFY(window);
-        // The page's script writes what it found into the title, so it ran too.
-        QVERIFY2(
-            titleBecomes(viewOf(window), QStringLiteral("image loaded, style applied, request refused, frame refused")),
-            qPrintable(titleOf(viewOf(window))));
+        QVERIFY2(titleBecomes(viewOf(window), report), qPrintable(titleOf(viewOf(window))));
+
+        // Every route reported what it got, by a request and a web socket.
+        QTRY_VERIFY(receiver.requests.size() >= 2 * (report.count(QLatin1Char(',')) - 2));
+        const bool sent = std::any_of(receiver.requests.cbegin(), receiver.requests.cend(),
+                                      [](const QByteArray &request) { return request.contains("QUORLSECRET7Q3"); });
+        QCOMPARE(sent, secretSent);
+        // One line each for the file: address and the link out of the folder.
+        QVERIFY(log.contains(QStringLiteral("refused file:///etc/passwd: ")));
+        QVERIFY(log.contains(QStringLiteral("refused quorl-doc://page/linked/secret.txt: ")));
     }
 
-    void aDownloadGoesToTheBrowser()
+    void onlyAWebDownloadAfterAClickReachesTheBrowser_data()
     {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QString>("refusal"); // empty: handed to the browser
+        QTest::newRow("from the web") << 0 << QString();
+        QTest::newRow("made by the page") << 1 << QStringLiteral("not handing blob:");
+        QTest::newRow("data") << 2 << QStringLiteral("not handing data:");
+        QTest::newRow("a local file") << 3 << QStringLiteral("not handing quorl-doc:");
+    }
+
+    void onlyAWebDownloadAfterAClickReachesTheBrowser()
+    {
+        QFETCH(int, link);
+        QFETCH(QString, refusal);
         BrowserCatcher browser;
-        QWidget *window = viewerOn("links.html");
+        HttpServer server;
+        MessageLog log;
+        QWidget *window = viewerOn(withQuery("downloads.html", QStringLiteral("receiver=") + server.address()));
         QVERIFY(window);
         QWidget *view = viewOf(window);
-        clickLink(view, 5);
-        QTRY_COMPARE(browser.opened, QStringList{fixture("archive.zip")});
-        QCOMPARE(urlOf(view), fixture("links.html"));
+        clickLink(view, link);
+        if (refusal.isEmpty()) {
+            QTRY_COMPARE(browser.opened(), QStringList{server.address() + QStringLiteral("/archive.zip")});
+        } else {
+            QTRY_VERIFY(log.contains(refusal));
+            QCOMPARE(browser.opened(), QStringList());
+        }
+        QCOMPARE(pageOf(view), QStringLiteral("downloads.html"));
+    }
+
+    void localFilesNeverReachTheDesktop_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a script as the page's location") << 0 << QStringLiteral("refused file:///tmp/");
+        QTest::newRow("a desktop entry downloaded")
+            << 1 << QStringLiteral("not handing quorl-doc://page/launch.desktop");
+        QTest::newRow("a program in a new window") << 2 << QStringLiteral("refused file:///usr/bin/env");
+    }
+
+    void localFilesNeverReachTheDesktop()
+    {
+        QFETCH(int, link);
+        QFETCH(QString, refusal);
+        SchemeCatcher launched(QStringLiteral("file"));
+        BrowserCatcher browser;
+        MessageLog log;
+        QWidget *window = viewerOn("local-files.html");
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        clickLink(view, link);
+        QTRY_VERIFY2(log.contains(refusal), qPrintable(log.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(launched.opened, QStringList());
+        QCOMPARE(browser.opened(), QStringList());
+        QCOMPARE(pageOf(view), QStringLiteral("local-files.html"));
+    }
+
+    void aPageDownloadingInALoopReachesTheBrowserOncePerClick()
+    {
+        BrowserCatcher browser;
+        HttpServer server;
+        QSignalSpy handedOver(&session->windows.browser(), &BrowserLauncher::finished);
+        QWidget *window = viewerOn(withQuery("downloading.html", QStringLiteral("receiver=") + server.address()));
+        QVERIFY(window);
+        QTRY_VERIFY(server.requestsFor("/archive.zip") >= 5);
+        QCOMPARE(handedOver.count(), 0);
+
+        QTest::mouseClick(viewOf(window)->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_COMPARE(browser.opened(), QStringList{server.address() + QStringLiteral("/archive.zip")});
+        const qsizetype seen = server.requestsFor("/archive.zip");
+        QTRY_VERIFY(server.requestsFor("/archive.zip") >= seen + 5);
+        QCOMPARE(handedOver.count(), 1);
+        QCOMPARE(browser.opened().size(), 1);
+    }
+
+    void aPageCannotOpenAFileDialog()
+    {
+        MessageLog log;
+        QWidget *window = viewerOn("upload.html");
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(titleBecomes(view, QStringLiteral("asked")));
+        // Answered with no files and no dialog: the dialog would stand in front of the palette.
+        QTRY_VERIFY(log.contains(QStringLiteral("refused a page's request for files")));
+        QVERIFY(dialogs->shown.isEmpty());
+    }
+
+    void theNextPageShowsWhateverThePageDoes_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("doing"); // the title once the page is at it
+        QTest::newRow("a thousand windows opened") << QStringLiteral("popups.html") << QStringLiteral("Pop-ups");
+        QTest::newRow("a script that never ends") << QStringLiteral("busy.html") << QStringLiteral("Busy for ever");
+    }
+
+    void theNextPageShowsWhateverThePageDoes()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, doing);
+        QWidget *window = viewerOn(page);
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        QVERIFY(titleBecomes(view, doing));
+
+        // Another page of the same folder, which would wait behind a stuck page's process.
+        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
+        display(fixture("page.html"));
+        QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
+        QCOMPARE(titleOf(view), QStringLiteral("Fixture page"));
+
+        follow(view, page);
+        QVERIFY(titleBecomes(view, doing));
+        finished.clear();
+        window->activateWindow();
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
+    }
+
+    void aPageWhoseProcessEndsSaysSo()
+    {
+        QWidget *window = viewerOn("page.html");
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        const QList<QObject *> children = view->findChildren<QObject *>();
+        const auto page = std::find_if(children.cbegin(), children.cend(),
+                                       [](QObject *child) { return child->inherits("QWebEnginePage"); });
+        QVERIFY(page != children.cend());
+        const qint64 process = (*page)->property("renderProcessPid").toLongLong();
+        QVERIFY(process > 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^the page stopped: ")));
+        QCOMPARE(::kill(pid_t(process), SIGKILL), 0);
+        QVERIFY2(titleBecomes(view, QStringLiteral("Page stopped")), qPrintable(titleOf(view)));
+
+        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
+        window->activateWindow();
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
     }
 };
 

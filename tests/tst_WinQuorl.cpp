@@ -292,18 +292,33 @@ private slots:
         session->pelk->showDocQuorl = false;
         session->pelk->wordLook(QStringLiteral("Acos"));
         const QString acos = session->pelk->links.lookup(u"Acos", QString());
-        QCOMPARE(browser.opened, QStringList{QUrl(acos).toString()});
+        QTRY_COMPARE(browser.opened(), QStringList{QUrl(acos).toString()});
         QCOMPARE(session->fakeViewers->made, 1);
         QCOMPARE(session->fakeViewers->last->loads.size(), 2);
     }
 
-    void aBrowserThatCannotStartLeavesThePageToTheViewer()
+    void aBrowserThatFailsLeavesThePageToTheViewer_data()
     {
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            QSKIP("needs a platform that opens no address in a browser");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<BrowserCatcher::Launcher>("launcher");
+        QTest::newRow("launcher fails") << 1 << BrowserCatcher::Launcher::Runs;
+        QTest::newRow("no browser installed") << 3 << BrowserCatcher::Launcher::Runs;
+        QTest::newRow("launcher does not start") << 0 << BrowserCatcher::Launcher::CannotStart;
+        // Qt's own hand-off serves then; on this platform it opens nothing.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QTest::newRow("no launcher") << 0 << BrowserCatcher::Launcher::Absent;
+    }
+
+    void aBrowserThatFailsLeavesThePageToTheViewer()
+    {
+        QFETCH(int, exitStatus);
+        QFETCH(BrowserCatcher::Launcher, launcher);
+        BrowserCatcher browser(exitStatus, launcher);
         session->pelk->showDocQuorl = false;
+        QTest::ignoreMessage(QtWarningMsg, "no web browser could be started; the page opens in the viewer");
         session->pelk->wordLook(QStringLiteral("Abs"));
         const QString abs = session->pelk->links.lookup(u"Abs", QString());
+        QTRY_VERIFY(session->fakeViewers->last);
         QCOMPARE(session->fakeViewers->made, 1);
         QCOMPARE(session->fakeViewers->last->loads, (QStringList{abs, abs}));
         QVERIFY(session->fakeViewers->last->isVisible());

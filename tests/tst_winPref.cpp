@@ -151,7 +151,7 @@ private slots:
         QVERIFY(preferences->RadioDefault()->isChecked());
         QVERIFY(!preferences->RadioPelk()->isChecked());
         session->pelk->wordLook(QStringLiteral("Acos"));
-        QCOMPARE(browser.opened.size(), 1);
+        QTRY_COMPARE(browser.opened().size(), 1);
         QCOMPARE(session->fakeViewers->last->loads.size(), 2);
 
         QTest::mouseClick(preferences->RadioPelk(), Qt::LeftButton);
@@ -159,8 +159,8 @@ private slots:
         QVERIFY(preferences->RadioPelk()->isChecked());
         QVERIFY(!preferences->RadioDefault()->isChecked());
         session->pelk->wordLook(QStringLiteral("Acos"));
-        QCOMPARE(browser.opened.size(), 1);
         QCOMPARE(session->fakeViewers->last->loads.size(), 3);
+        QCOMPARE(browser.opened().size(), 1);
     }
 
     void clickingTheSelectedRadioAgainKeepsTheSetting_data()

@@ -1,11 +1,12 @@
 #include "WindowRegistry.h"
 
+#include "BuiltInCatalogues.h"
 #include "quorlLib.h"
+#include "ShortAddress.h"
 #include "ViewerModule.h"
 #include "winPref.h"
 #include "WinQuorl.h"
 
-#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QUrl>
 #include <QWindow>
@@ -56,8 +57,13 @@ winPref *WindowRegistry::openPreferencesWindow() const
 QWidget *WindowRegistry::viewerWindow()
 {
     if (!m_viewer) {
-        if (ViewerModule *module = m_viewerLoader.module())
-            m_viewer = module->createViewer({[this] { return pelk().wLink; }, &WindowRegistry::handToBrowser});
+        if (ViewerModule *module = m_viewerLoader.module()) {
+            m_viewer = module->createViewer({[this] { return pelk().wLink; },
+                                             [this](const QUrl &address) { handToBrowser(address); },
+                                             {{QStringLiteral("langdoc"), BuiltInCatalogues::langDoc.toString()},
+                                              {QStringLiteral("mbsdoc"), BuiltInCatalogues::mbsDoc.toString()},
+                                              {QStringLiteral("eindoc"), BuiltInCatalogues::einDoc.toString()}}});
+        }
     }
     return m_viewer;
 }
@@ -81,22 +87,27 @@ bool WindowRegistry::showViewer()
 
 void WindowRegistry::handToBrowser(const QUrl &address)
 {
-    if (!QDesktopServices::openUrl(address))
-        qCWarning(lcApp, "no web browser could be started for %s", qPrintable(address.toString()));
+    m_browser.open(address, [address] {
+        qCWarning(lcApp, "no web browser could be started for %s", qPrintable(shortAddress(address)));
+    });
 }
 
 void WindowRegistry::showInViewer()
 {
-    if (!showViewer())
-        handToBrowser(QUrl(pelk().wLink));
+    if (showViewer())
+        return;
+    const QUrl address(pelk().wLink);
+    m_browser.open(address, [address] {
+        qCWarning(lcApp, "neither the viewer nor a web browser could show %s", qPrintable(shortAddress(address)));
+    });
 }
 
 void WindowRegistry::openInBrowser(const QString &address)
 {
-    if (QDesktopServices::openUrl(QUrl(address)))
-        return;
-    if (showViewer())
-        qCWarning(lcApp, "no web browser could be started; the page opens in the viewer");
-    else
-        qCWarning(lcApp, "no web browser could be started for %s", qPrintable(address));
+    m_browser.open(QUrl(address), [this, address] {
+        if (showViewer())
+            qCWarning(lcApp, "no web browser could be started; the page opens in the viewer");
+        else
+            qCWarning(lcApp, "no web browser could be started for %s", qPrintable(shortAddress(QUrl(address))));
+    });
 }

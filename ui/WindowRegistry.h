@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrowserLauncher.h"
 #include "LibraryFront.h"
 #include "ViewerLoader.h"
 
@@ -38,6 +39,8 @@ public:
     winPref *openPreferencesWindow() const;
     QWidget *openViewerWindow() const { return m_viewer; }
     bool viewerModuleLoaded() const { return m_viewerLoader.loaded(); }
+    // Where addresses go to the web browser.
+    BrowserLauncher &browser() { return m_browser; }
 
     void showResults(const QStringList &names) override;
     void showInViewer() override;
@@ -46,10 +49,12 @@ public:
 private:
     // Shows wLink in the viewer; false when the viewer cannot be had.
     bool showViewer();
-    static void handToBrowser(const QUrl &address);
+    // What the viewer does not show itself, such as a download.
+    void handToBrowser(const QUrl &address);
 
     const std::unique_ptr<quorlLib> &m_pelk;
     ViewerLoader m_viewerLoader;
+    BrowserLauncher m_browser;
     QPointer<WinQuorl> m_main;
     QPointer<winPref> m_preferences;
     QPointer<QWidget> m_viewer;

@@ -4,6 +4,7 @@
 #include <QtPlugin>
 
 #include <functional>
+#include <utility>
 
 class QUrl;
 class QWidget;
@@ -14,6 +15,9 @@ struct ViewerHost {
     std::function<QString()> address;
     // The program's other way of showing a page, for what the view does not show itself.
     std::function<void(const QUrl &)> openInBrowser;
+    // The documentation's base addresses, each under a short name; those of local folders mark
+    // what their pages may read.
+    QList<std::pair<QString, QString>> documentationFolders;
 };
 
 // The viewer window as the rest of the program sees it. It lives in a module of its own so that
@@ -35,6 +39,6 @@ public:
 };
 
 #define QuorlViewer_iid "org.example.quorl.Viewer/1"
-#define QuorlViewerModule_iid "org.example.quorl.ViewerModule/2"
+#define QuorlViewerModule_iid "org.example.quorl.ViewerModule/3"
 Q_DECLARE_INTERFACE(Viewer, QuorlViewer_iid)
 Q_DECLARE_INTERFACE(ViewerModule, QuorlViewerModule_iid)

@@ -1,22 +1,25 @@
 #include "ViewerPage.h"
 
-#include "LocalFileGuard.h"
+#include "DocFolders.h"
+#include "ViewerLog.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineNewWindowRequest>
-#include <QWebEngineProfile>
 #include <QWebEngineSettings>
-
-Q_LOGGING_CATEGORY(lcViewerPage, "quorl.viewer")
 
 namespace {
 
-// Web and local pages, and the engine's own; its error pages are shown without asking.
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// Web pages, local documentation as the viewer serves it, and the engine's and the viewer's own
+// pages. Never file: a local page is served from its folder, or not at all.
 bool followed(const QUrl &url)
 {
-    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QLatin1String(DocFolders::scheme),
                                      QStringLiteral("about"), QStringLiteral("data")};
     return schemes.contains(url.scheme());
 }
@@ -34,13 +37,10 @@ ViewerPage::ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject 
     : QWebEnginePage(parent)
     , m_openInBrowser(std::move(openInBrowser))
 {
-    // Turned off, Qt 6.4 refuses a local page even its own images, style sheets, scripts and links;
-    // the guard refuses instead what a script could read.
-    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    setUrlRequestInterceptor(new LocalFileGuard(this));
+    // Scripts open no windows unasked, as under a browser's pop-up blocker.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     connect(this, &QWebEnginePage::newWindowRequested, this, &ViewerPage::openHere);
-    // The profile serves every page of the program; the connection ends with this page.
-    connect(profile(), &QWebEngineProfile::downloadRequested, this, &ViewerPage::handOver);
+    connect(this, &QWebEnginePage::urlChanged, this, [this] { m_gate.close(); });
 }
 
 void ViewerPage::javaScriptAlert(const QUrl &, const QString &) { }
@@ -56,26 +56,55 @@ bool ViewerPage::javaScriptPrompt(const QUrl &, const QString &, const QString &
     return false;
 }
 
+void ViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                          const QString &sourceID)
+{
+    // The engine's own word for a file: address that a served page asked for.
+    static const QString refusedFile = QStringLiteral("Not allowed to load local resource: ");
+    if (message.startsWith(refusedFile)) {
+        qCWarning(lcViewer, "refused %s: a page reaches only its own documentation folder",
+                  qPrintable(shortAddress(QUrl(message.mid(refusedFile.size())))));
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
 bool ViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
 {
     // Refused here, an address is never handed to the program the desktop has for its scheme.
     if (followed(url))
         return true;
-    qCWarning(lcViewerPage, "not following %s: the viewer shows web and local pages only",
-              qPrintable(url.toDisplayString()));
+    qCWarning(lcViewer, "not following %s: the viewer shows web pages and documentation folders only",
+              qPrintable(shortAddress(url)));
     return false;
+}
+
+QStringList ViewerPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    // A documentation viewer uploads nothing, and a file dialog would stand in front of the palette.
+    qCWarning(lcViewer, "refused a page's request for files: the viewer uploads nothing");
+    return {};
 }
 
 void ViewerPage::openHere(QWebEngineNewWindowRequest &request)
 {
-    if (!request.requestedUrl().isEmpty())
+    if (request.isUserInitiated() && !request.requestedUrl().isEmpty())
         load(request.requestedUrl());
 }
 
 void ViewerPage::handOver(QWebEngineDownloadRequest *download)
 {
-    if (download->page() != this)
-        return;
     download->cancel();
-    m_openInBrowser(download->url());
+    const QUrl url = download->url();
+    if (!isWebAddress(url)) {
+        qCWarning(lcViewer, "not handing %s to the web browser: only web addresses leave the viewer",
+                  qPrintable(shortAddress(url)));
+        return;
+    }
+    if (!m_gate.take()) {
+        qCWarning(lcViewer, "not handing %s to the web browser: the page asked without a click",
+                  qPrintable(shortAddress(url)));
+        return;
+    }
+    m_openInBrowser(url);
 }

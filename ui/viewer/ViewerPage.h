@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HandOffGate.h"
+
 #include <QWebEnginePage>
 
 #include <functional>
@@ -8,27 +10,36 @@ class QWebEngineDownloadRequest;
 class QWebEngineNewWindowRequest;
 
 // The viewer's page and what a page may do in it. A page shows itself and runs its scripts, but
-// cannot hold the program up with script dialogs, start other programs, read the user's files or
-// open windows of its own.
+// cannot hold the program up with script dialogs or file dialogs, start other programs, open
+// windows of its own, or hand the browser anything but a web address the user asked for.
 class ViewerPage final : public QWebEnginePage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ViewerPage)
 
 public:
-    // `openInBrowser` takes what the viewer does not show: downloads.
+    // `openInBrowser` takes what the viewer does not show: downloads from the web.
     ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject *parent);
+
+    // The user pressed a key or button in the view, or chose a page: one hand-off is allowed.
+    void notePress() { m_gate.press(); }
+    // A download the page started: a web address goes to the browser if the user asked for it.
+    void handOver(QWebEngineDownloadRequest *download);
 
 protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
                           QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
 
 private:
     void openHere(QWebEngineNewWindowRequest &request);
-    void handOver(QWebEngineDownloadRequest *download);
 
     std::function<void(const QUrl &)> m_openInBrowser;
+    HandOffGate m_gate;
 };

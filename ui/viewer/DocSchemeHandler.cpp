@@ -1,0 +1,66 @@
+#include "DocSchemeHandler.h"
+
+#include "ViewerLog.h"
+
+#include <QFile>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+void DocSchemeHandler::registerScheme()
+{
+    if (QWebEngineUrlScheme::schemeByName(DocFolders::scheme).name().isEmpty()) {
+        QWebEngineUrlScheme scheme(DocFolders::scheme);
+        // A host per folder gives each folder an origin of its own, and "../" stops at it.
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+        // A page may read its own folder's files, as it could as a file: page.
+        scheme.setFlags(QWebEngineUrlScheme::CorsEnabled);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
+
+DocSchemeHandler &DocSchemeHandler::of(QWebEngineProfile &profile, const QList<std::pair<QString, QString>> &folders)
+{
+    // The viewer's pages all share the one profile, and with it this handler.
+    static QPointer<DocSchemeHandler> handler;
+    if (!handler) {
+        handler = new DocSchemeHandler(folders, &profile);
+        profile.installUrlSchemeHandler(DocFolders::scheme, handler);
+    }
+    return *handler;
+}
+
+DocSchemeHandler::DocSchemeHandler(const QList<std::pair<QString, QString>> &folders, QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent)
+    , m_folders(folders)
+{ }
+
+void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    if (job->requestMethod() != "GET") {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    QString path;
+    switch (m_folders.locate(job->requestUrl(), &path)) {
+    case DocFolders::Access::Missing:
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    case DocFolders::Access::Outside:
+        qCWarning(lcViewer, "refused %s: it leads out of its documentation folder",
+                  qPrintable(shortAddress(job->requestUrl())));
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    case DocFolders::Access::Served:
+        break;
+    }
+    auto *file = new QFile(path, job);
+    if (!file->open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    static const QMimeDatabase types;
+    job->reply(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8(), file);
+}
