@@ -177,6 +177,13 @@ class tst_WinDoc : public QObject
         return showsPage(view, finished, QUrl(page).fileName(), loads) ? window : nullptr;
     }
 
+    // Escape in the viewer, which loads the chosen page again.
+    static void pressEscape(QWidget *window)
+    {
+        window->activateWindow();
+        QTest::keyClick(window, Qt::Key_Escape);
+    }
+
     // Follows a link in the page as its own script would, to a page beside it.
     static void follow(QWidget *view, const QString &page)
     {
@@ -275,8 +282,7 @@ private slots:
         QVERIFY(showsPage(view, finished, QStringLiteral("other.html")));
 
         finished.clear();
-        window->activateWindow();
-        QTest::keyClick(window, Qt::Key_Escape);
+        pressEscape(window);
         QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
     }
 
@@ -293,8 +299,7 @@ private slots:
         QVERIFY(titleBecomes(view, QStringLiteral("Used")));
 
         finished.clear();
-        window->activateWindow();
-        QTest::keyClick(window, Qt::Key_Escape);
+        pressEscape(window);
         QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
     }
 
@@ -394,8 +399,7 @@ private slots:
         QVERIFY(showsPage(view, finished, QStringLiteral("other.html")));
 
         finished.clear();
-        window->activateWindow();
-        QTest::keyClick(window, Qt::Key_Escape);
+        pressEscape(window);
         QVERIFY(showsPage(view, finished, QStringLiteral("links.html")));
     }
 
@@ -562,8 +566,7 @@ private slots:
         follow(view, page);
         QVERIFY(titleBecomes(view, doing));
         finished.clear();
-        window->activateWindow();
-        QTest::keyClick(window, Qt::Key_Escape);
+        pressEscape(window);
         QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
     }
 
@@ -583,8 +586,7 @@ private slots:
         QVERIFY2(titleBecomes(view, QStringLiteral("Page stopped")), qPrintable(titleOf(view)));
 
         QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
-        window->activateWindow();
-        QTest::keyClick(window, Qt::Key_Escape);
+        pressEscape(window);
         QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
     }
 };

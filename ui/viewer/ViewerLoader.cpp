@@ -1,15 +1,13 @@
 #include "ViewerLoader.h"
 
+#include "ViewerLog.h"
 #include "ViewerModule.h"
 #include "WebEngineStartCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPluginLoader>
-
-Q_LOGGING_CATEGORY(lcViewerLoader, "quorl.viewer")
 
 QT_BEGIN_NAMESPACE
 // Internal to Qt GUI, exported for Qt WebEngine, which sets the same context this way.
@@ -73,12 +71,12 @@ ViewerModule *ViewerLoader::module()
         m_loader->load();
     }
     if (check.result() != WebEngineStartCheck::Cause::None) {
-        qCWarning(lcViewerLoader, "%s", qPrintable(check.explanation()));
+        qCWarning(lcViewer, "%s", qPrintable(check.explanation()));
         return nullptr;
     }
     m_module = qobject_cast<ViewerModule *>(m_loader->instance());
     if (!m_module)
-        qCWarning(lcViewerLoader, "pages open in the web browser: cannot load the viewer module: %s",
+        qCWarning(lcViewer, "pages open in the web browser: cannot load the viewer module: %s",
                   qPrintable(m_loader->errorString()));
     return m_module;
 }

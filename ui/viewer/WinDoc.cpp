@@ -52,6 +52,7 @@ WinDoc::WinDoc(ViewerHost host)
     // Presses reach the view's inner widget, which the view makes and remakes itself.
     m_docviewer->installEventFilter(this);
     usePage(new ViewerPage(m_host.openInBrowser, m_docviewer));
+    m_folders = &DocSchemeHandler::of(*m_page->profile(), m_host.documentationFolders).folders();
     // Taken for the whole profile, which serves only the viewer, and given to the page shown: a
     // download can arrive after the page that started it is gone, and Qt 6.4 then cannot name that
     // page (QWebEngineDownloadRequest::page() reaches through a null pointer).
@@ -72,7 +73,7 @@ void WinDoc::updateViewer()
 {
     const QString address = m_host.address();
     emit loadRequested(address);
-    m_loading = DocSchemeHandler::of(*m_page->profile(), m_host.documentationFolders).folders().served(QUrl(address));
+    m_loading = m_folders->served(QUrl(address));
     load();
 }
 

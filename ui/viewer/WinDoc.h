@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class DocFolders;
 class QPushButton;
 class QWebEngineView;
 class ViewerPage;
@@ -46,6 +47,7 @@ private:
     QPushButton *m_pushButton2;
     QWebEngineView *m_docviewer;
     ViewerPage *m_page = nullptr;
+    DocFolders *m_folders; // served by the profile's handler
     // The load under way, and whether the page has started it.
     QUrl m_loading;
     bool m_started = false;
