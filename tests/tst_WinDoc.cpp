@@ -492,6 +492,11 @@ private slots:
 
     void aLocalPageReadsOnlyItsOwnFolder()
     {
+        // What a folder lets through does not depend on how pages are drawn. Drawn by Mesa's software
+        // driver on Xvfb, the engine's GPU thread crashes in GLX about one run in ten once a page of
+        // this test has read its own image into a canvas.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QSKIP("the offscreen run checks this; Mesa's software GL crashes under it");
         QFETCH(QString, target);
         QFETCH(QString, report);
         QFETCH(bool, secretSent);
