@@ -863,7 +863,6 @@ private slots:
         }
         QWidget *window = viewerOn("page.html");
         QVERIFY(window);
-        // The engine forks every page's process from its zygotes; without them none can start.
         const QList<qint64> helpers = webEngineHelpers();
         QVERIFY(!helpers.isEmpty());
         for (const qint64 helper : helpers)
