@@ -6,7 +6,8 @@
 #include <QTest>
 
 // A documentation folder "docs" with a page and a subfolder, a nested folder "docs/plugin" named
-// on its own, a secret beside them, and links out of the folder.
+// on its own (twice), a secret beside them, links out of the folder and into the nested one, and a
+// folder "other" outside every named folder, with a subfolder.
 class tst_DocFolders : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ class tst_DocFolders : public QObject
         return DocFolders({{QStringLiteral("langdoc"), file("docs")},
                            {QStringLiteral("web"), QStringLiteral("https://docs.example.org")},
                            {QStringLiteral("plugin"), file("docs/plugin")},
+                           {QStringLiteral("mirror"), file("docs/plugin")},
                            {QStringLiteral("absent"), file("nowhere")}});
     }
 
@@ -31,14 +33,16 @@ private slots:
         QVERIFY(root.isValid());
         QDir dir(root.path());
         QVERIFY(dir.mkpath(QStringLiteral("docs/api")) && dir.mkpath(QStringLiteral("docs/plugin")));
-        QVERIFY(dir.mkpath(QStringLiteral("other")));
+        QVERIFY(dir.mkpath(QStringLiteral("other/sub")));
         for (const char *name : {"docs/index.html", "docs/api/abs.html", "docs/plugin/json.html", "other/page.html",
-                                 "other/sibling.html", "secret.txt"}) {
+                                 "other/sibling.html", "other/sub/deep.html", "secret.txt"}) {
             QFile made(path(QLatin1String(name)));
             QVERIFY(made.open(QIODevice::WriteOnly));
         }
         QVERIFY(QFile::link(path("secret.txt"), path("docs/api/secret.txt")));
         QVERIFY(QFile::link(path("other"), path("docs/elsewhere")));
+        QVERIFY(QFile::link(path("docs/plugin/json.html"), path("docs/api/json.html")));
+        QVERIFY(QFile::link(path("other/sub"), path("other/down")));
     }
 
     void servedAddresses_data()
@@ -66,33 +70,62 @@ private slots:
 
     void servedFiles_data()
     {
+        QTest::addColumn<QStringList>("shown"); // pages shown before, under the temporary root
         QTest::addColumn<QString>("address");
         QTest::addColumn<DocFolders::Access>("access");
         QTest::addColumn<QString>("file"); // under the temporary root
         using Access = DocFolders::Access;
-        QTest::newRow("page") << "quorl-doc://langdoc/api/abs.html" << Access::Served << "docs/api/abs.html";
-        QTest::newRow("nested folder's page from the outer host")
-            << "quorl-doc://langdoc/plugin/json.html" << Access::Served << "docs/plugin/json.html";
-        QTest::newRow("missing page") << "quorl-doc://langdoc/api/none.html" << Access::Missing << QString();
-        QTest::newRow("the folder itself") << "quorl-doc://langdoc/api" << Access::Missing << QString();
+        const QStringList none;
+        QTest::newRow("page") << none << "quorl-doc://langdoc/api/abs.html" << Access::Served << "docs/api/abs.html";
+        QTest::newRow("missing page") << none << "quorl-doc://langdoc/api/none.html" << Access::Missing << QString();
+        QTest::newRow("the folder itself") << none << "quorl-doc://langdoc/api" << Access::Missing << QString();
         QTest::newRow("dot-dot out of the folder")
-            << "quorl-doc://langdoc/../secret.txt" << Access::Missing << QString();
-        QTest::newRow("encoded dot-dot") << "quorl-doc://langdoc/%2e%2e/secret.txt" << Access::Missing << QString();
-        QTest::newRow("link to a file outside") << "quorl-doc://langdoc/api/secret.txt" << Access::Outside << QString();
+            << none << "quorl-doc://langdoc/../secret.txt" << Access::Missing << QString();
+        QTest::newRow("encoded dot-dot") << none << "quorl-doc://langdoc/%2e%2e/secret.txt" << Access::Missing
+                                         << QString();
+        QTest::newRow("link to a file outside")
+            << none << "quorl-doc://langdoc/api/secret.txt" << Access::Outside << QString();
         QTest::newRow("link to a folder outside")
-            << "quorl-doc://langdoc/elsewhere/page.html" << Access::Outside << QString();
-        QTest::newRow("unknown host") << "quorl-doc://secret/secret.txt" << Access::Missing << QString();
-        QTest::newRow("web host") << "quorl-doc://web/a.html" << Access::Missing << QString();
-        QTest::newRow("other scheme") << file("secret.txt") << Access::Missing << QString();
+            << none << "quorl-doc://langdoc/elsewhere/page.html" << Access::Outside << QString();
+        QTest::newRow("unknown host") << none << "quorl-doc://secret/secret.txt" << Access::Missing << QString();
+        QTest::newRow("web host") << none << "quorl-doc://web/a.html" << Access::Missing << QString();
+        QTest::newRow("other scheme") << none << file("secret.txt") << Access::Missing << QString();
+
+        // A file is served only under the host of the deepest folder holding it.
+        QTest::newRow("nested folder's page from its own host")
+            << none << "quorl-doc://plugin/json.html" << Access::Served << "docs/plugin/json.html";
+        QTest::newRow("nested folder's page from the outer host")
+            << none << "quorl-doc://langdoc/plugin/json.html" << Access::Elsewhere << QString();
+        QTest::newRow("link into the nested folder")
+            << none << "quorl-doc://langdoc/api/json.html" << Access::Elsewhere << QString();
+        QTest::newRow("the same folder named again")
+            << none << "quorl-doc://mirror/json.html" << Access::Elsewhere << QString();
+        const QStringList outer{QStringLiteral("other/page.html")};
+        const QStringList both{QStringLiteral("other/page.html"), QStringLiteral("other/sub/deep.html")};
+        QTest::newRow("subfolder outside without a host of its own")
+            << outer << "quorl-doc://page1/sub/deep.html" << Access::Served << "other/sub/deep.html";
+        QTest::newRow("subfolder outside from its own host")
+            << both << "quorl-doc://page2/deep.html" << Access::Served << "other/sub/deep.html";
+        QTest::newRow("subfolder outside from the outer host")
+            << both << "quorl-doc://page1/sub/deep.html" << Access::Elsewhere << QString();
+        QTest::newRow("link into the subfolder outside")
+            << both << "quorl-doc://page1/down/deep.html" << Access::Elsewhere << QString();
+        QTest::newRow("named folder inside a folder outside")
+            << QStringList{QStringLiteral("secret.txt")} << "quorl-doc://page1/docs/index.html" << Access::Elsewhere
+            << QString();
     }
 
     void servedFiles()
     {
+        QFETCH(QStringList, shown);
         QFETCH(QString, address);
         QFETCH(DocFolders::Access, access);
         QFETCH(QString, file);
+        DocFolders served = folders();
+        for (const QString &page : shown)
+            served.served(QUrl::fromLocalFile(path(page)));
         QString found;
-        QCOMPARE(folders().locate(QUrl(address), &found), access);
+        QCOMPARE(served.locate(QUrl(address), &found), access);
         QCOMPARE(found, file.isEmpty() ? QString() : QFileInfo(path(file)).canonicalFilePath());
     }
 

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -147,6 +149,21 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What reader.html puts in its title once every route has tried its target: its own image, style
+// and script, then each route, read or refused. Scripts have no fetch() for the program's own
+// addresses, and neither the file: address nor linked/, out of the folder, is ever read.
+QString readerReport(bool targetRead)
+{
+    QStringList report{QStringLiteral("image loaded"), QStringLiteral("style applied"), QStringLiteral("script ran")};
+    for (const char *route : {"request", "fetch", "absolute", "symlink", "frame", "object", "worker", "sharedWorker",
+                              "jsonModule", "cssModule", "styleSheet", "cssImport", "scriptError", "track", "canvas"}) {
+        const bool never
+            = qstrcmp(route, "fetch") == 0 || qstrcmp(route, "absolute") == 0 || qstrcmp(route, "symlink") == 0;
+        report << QLatin1String(route) + (targetRead && !never ? QStringLiteral(" read") : QStringLiteral(" refused"));
+    }
+    return report.join(QStringLiteral(", "));
 }
 
 // The link in row `row` of links.html, clicked as a user would.
@@ -601,6 +618,59 @@ private slots:
         QVERIFY(server.waitUntil([&] { return polled("page") && polled("worker"); }));
         QVERIFY2(!server.received("QUORLSECRET7B9"), qPrintable(server.requests.join('\n')));
         QVERIFY(!server.received("%20read%20"));
+    }
+
+    void aFolderInsideAnotherIsReadOnlyByItsOwnPages()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QSKIP("the offscreen run checks this; Mesa's software GL crashes under it");
+        // Two folders outside every named one, the inner holding the secrets, each with the reader.
+        QTemporaryDir root;
+        const QString outer = root.filePath(QStringLiteral("outer"));
+        const QString inner = outer + QStringLiteral("/inner");
+        QVERIFY(QDir().mkpath(inner));
+        const QDir docs(QStringLiteral(QUORL_FIXTURES "/docs"));
+        for (const char *name : {"reader.html", "reader.js", "own.css", "own.js", "own.png", "worker.js"}) {
+            const QString from = docs.filePath(QLatin1String(name));
+            QVERIFY(QFile::copy(from, QDir(outer).filePath(QLatin1String(name)))
+                    && QFile::copy(from, QDir(inner).filePath(QLatin1String(name))));
+        }
+        for (const QString &name : QDir(docs.filePath(QStringLiteral("inside"))).entryList(QDir::Files))
+            QVERIFY(QFile::copy(docs.filePath(QStringLiteral("inside/") + name), QDir(inner).filePath(name)));
+
+        HttpServer receiver;
+        MessageLog log;
+        // The reader of `folder` shown, reading `target`, once every route has sent what it got.
+        const auto readerOf = [&](const QString &folder, const QString &target, bool targetRead) -> QWidget * {
+            receiver.requests.clear();
+            QUrl address = QUrl::fromLocalFile(folder + QStringLiteral("/reader.html"));
+            address.setQuery(QStringLiteral("receiver=%1&target=%2").arg(receiver.address(), target));
+            QWidget *view = viewOf(viewerOn(address.toString()));
+            const QString report = readerReport(targetRead);
+            if (!view || !titleBecomes(view, report)) {
+                qWarning() << "the reader of" << folder << "reported" << (view ? titleOf(view) : QString());
+                return nullptr;
+            }
+            const bool sent = receiver.waitUntil(
+                [&] { return receiver.requests.size() >= 2 * (report.count(QLatin1Char(',')) - 2); });
+            return sent ? view : nullptr;
+        };
+
+        // Without a host of its own, the inner folder is the outer one's.
+        QWidget *view = readerOf(outer, QStringLiteral("inner/"), true);
+        QVERIFY(view);
+        const QString outerHost = urlOf(view).host();
+        QVERIFY(receiver.received("QUORLSECRET7Q3"));
+        // Its own page gives it a host, and reads its files.
+        view = readerOf(inner, QStringLiteral("./"), true);
+        QVERIFY(view);
+        QVERIFY(urlOf(view).host() != outerHost);
+        QVERIFY(receiver.received("QUORLSECRET7Q3"));
+        // From then on the outer folder's page reads its own files only.
+        QVERIFY(readerOf(outer, QStringLiteral("inner/"), false));
+        QVERIFY(!receiver.received("QUORLSECRET7Q3"));
+        QVERIFY2(log.contains(QStringLiteral("refused quorl-doc://%1/inner/secret.txt: ").arg(outerHost)),
+                 qPrintable(log.messages.join(QLatin1Char('\n'))));
     }
 
     void onlyAWebDownloadAfterAClickReachesTheBrowser_data()

@@ -35,14 +35,7 @@ QUrl DocFolders::served(const QUrl &address)
     if (!address.isLocalFile())
         return address;
     const QString file = folderPath(address.toLocalFile());
-    QString host;
-    qsizetype deepest = -1;
-    for (const auto &[named, folder] : std::as_const(m_named)) {
-        if (holds(folder, file) && folder.size() > deepest) {
-            host = named;
-            deepest = folder.size();
-        }
-    }
+    QString host = ownerOf(file, Among::Named);
     if (host.isEmpty()) {
         // Never given to another folder: a page still shown, or one in the history, reads its own.
         const QString folder = QFileInfo(file).path();
@@ -82,6 +75,28 @@ DocFolders::Access DocFolders::locate(const QUrl &served, QString *path) const
     const QString real = file.canonicalFilePath();
     if (!holds(folderPath(*folder), real))
         return Access::Outside;
+    // Links included, a file is served only under the host of the deepest folder holding it.
+    if (ownerOf(real, Among::All) != served.host())
+        return Access::Elsewhere;
     *path = real;
     return Access::Served;
+}
+
+QString DocFolders::ownerOf(const QString &file, Among folders) const
+{
+    QString host;
+    qsizetype deepest = -1;
+    const auto deeper = [&](const QString &name, const QString &folder) {
+        if (holds(folder, file) && folder.size() > deepest) {
+            host = name;
+            deepest = folder.size();
+        }
+    };
+    for (const auto &[name, folder] : m_named)
+        deeper(name, folder);
+    if (folders == Among::All) {
+        for (auto outside = m_outsideHosts.cbegin(); outside != m_outsideHosts.cend(); ++outside)
+            deeper(outside.value(), outside.key());
+    }
+    return host;
 }

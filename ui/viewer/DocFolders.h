@@ -29,12 +29,19 @@ public:
     // own folder may, and the program's own loads (the engine names no initiator for those).
     static bool readableFrom(const QUrl &served, const QUrl &initiator);
 
-    enum class Access { Served, Missing, Outside };
+    enum class Access { Served, Missing, Outside, Elsewhere };
     // The local file that a served address names, in `path`. Outside: it exists, but only by
-    // leaving its folder (a link pointing out of it).
+    // leaving its folder (a link pointing out of it). Elsewhere: it is in the folder, but another
+    // folder holding it, deeper (or the same, named first), has a host of its own, the only one
+    // it is served under.
     Access locate(const QUrl &served, QString *path) const;
 
 private:
+    enum class Among { Named, All };
+    // The host of the deepest folder holding `file`, among the named folders or among all that have
+    // a host; of two named folders that are the same, the first.
+    QString ownerOf(const QString &file, Among folders) const;
+
     QList<std::pair<QString, QString>> m_named; // host -> folder of the named folders
     QHash<QString, QString> m_outsideHosts;     // folder -> host of the others
     QHash<QString, QString> m_folders;          // every host -> its folder

@@ -60,6 +60,11 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
                   qPrintable(shortAddress(job->requestUrl())));
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
+    case DocFolders::Access::Elsewhere:
+        qCWarning(lcViewer, "refused %s: it lies in another documentation folder, read by its own pages only",
+                  qPrintable(shortAddress(job->requestUrl())));
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
     case DocFolders::Access::Served:
         break;
     }
