@@ -2,6 +2,16 @@
 
 #include <QTest>
 
+namespace {
+
+// A head that is long for the engine: 70 KB of style sheet.
+QByteArray longStyle()
+{
+    return "<style>" + QByteArray("p { color: green }\n").repeated(3700) + "</style>";
+}
+
+} // namespace
+
 class tst_DocFileType : public QObject
 {
     Q_OBJECT
@@ -30,7 +40,6 @@ private slots:
         QTest::newRow("text") << "notes.txt" << QByteArray("Größe\n") << QByteArray("text/plain; charset=utf-8");
         QTest::newRow("empty text") << "empty.txt" << QByteArray() << QByteArray("text/plain; charset=utf-8");
         QTest::newRow("empty, no extension") << "empty" << QByteArray() << QByteArray("text/plain; charset=utf-8");
-        QTest::newRow("a character cut off at the end of the head") << "a.html" << QByteArray("<p>Gr\xC3") << utf8;
         // The page's own word stands; a header would overrule it.
         QTest::newRow("meta charset") << "a.html"
                                       << QByteArray("<html><head><meta charset=\"iso-8859-1\"><p>Gr\xF6\xDF")
@@ -46,6 +55,21 @@ private slots:
                                    << QByteArray("<p>Gr\xF6\xDF"
                                                  "e</p>")
                                    << QByteArray("text/html");
+        QTest::newRow("a character cut off at the end of the file")
+            << "a.html" << QByteArray("<p>Gr\xC3") << QByteArray("text/html");
+        const QByteArray latin1 = "<p>caf\xE9 \xFC"
+                                  "ber</p>";
+        QTest::newRow("Latin-1 declared after a long head")
+            << "a.html"
+            << "<html><head>" + longStyle() + "<meta charset=\"iso-8859-1\"></head><body>" + latin1
+            << QByteArray("text/html");
+        QTest::newRow("Latin-1 with its first accent past 64 KB")
+            << "a.html"
+            << "<html><body><!-- " + QByteArray(70 * 1024, '-') + " -->" + latin1 << QByteArray("text/html");
+        const QByteArray big = "Größe" + QByteArray(DocFileType::readSize - 8, 'a');
+        QTest::newRow("UTF-8 just small enough to check")
+            << "notes.txt" << big << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("UTF-8 too big to check") << "notes.txt" << big + 'a' << QByteArray("text/plain");
         QTest::newRow("script") << "a.js" << QByteArray("let größe = 1;") << QByteArray("application/javascript");
         QTest::newRow("style sheet") << "a.css" << QByteArray("p { color: green }") << QByteArray("text/css");
         QTest::newRow("image by name") << "a.png" << QByteArray("not really") << QByteArray("image/png");
@@ -61,6 +85,63 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, type);
         QCOMPARE(DocFileType::contentType(name, content), type);
+    }
+
+    // In UTF-8 pages, so that only what the page says of its characters decides.
+    void aPagesOwnDeclarationIsFoundWhereTheEngineFindsIt_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("meta charset") << QByteArray("<meta charset=\"windows-1252\">") << true;
+        QTest::newRow("meta charset, unquoted") << QByteArray("<META CHARSET=windows-1252>") << true;
+        QTest::newRow("meta charset after a long head") << longStyle() + "<meta charset=\"windows-1252\">" << true;
+        QTest::newRow("http-equiv after its content")
+            << QByteArray("<meta content=\"text/html; charset=iso-8859-1\" http-equiv=\"Content-Type\">") << true;
+        QTest::newRow("http-equiv, single quotes")
+            << QByteArray("<meta http-equiv='content-type' content='text/html;charset=iso-8859-1'>") << true;
+        QTest::newRow("after a comment ended at once") << QByteArray("<!--><meta charset=\"windows-1252\">") << true;
+        QTest::newRow("after a comment that ends in --!>")
+            << QByteArray("<!-- old --!><meta charset=\"windows-1252\">") << true;
+        QTest::newRow("after an empty charset")
+            << QByteArray("<meta charset=\"\"><meta charset=\"windows-1252\">") << true;
+        // The engine reads these as markup.
+        QTest::newRow("in a noscript") << QByteArray("<noscript><meta charset=\"windows-1252\"></noscript>") << true;
+        QTest::newRow("in the body's first 1024 bytes")
+            << QByteArray("</head><body><p>Hello</p><meta charset=\"windows-1252\">") << true;
+
+        QTest::newRow("a keywords meta that mentions charset")
+            << QByteArray("<meta name=\"keywords\" content=\"charset, encoding\">") << false;
+        QTest::newRow("a keywords meta that says charset=")
+            << QByteArray("<meta name=\"keywords\" content=\"text/html; charset=iso-8859-1\">") << false;
+        QTest::newRow("http-equiv other than Content-Type")
+            << QByteArray("<meta http-equiv=\"Refresh\" content=\"5; charset=iso-8859-1\">") << false;
+        QTest::newRow("Content-Type without a charset")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html\">") << false;
+        QTest::newRow("commented out") << QByteArray("<!-- <meta charset=\"windows-1252\"> -->") << false;
+        QTest::newRow("in a style sheet")
+            << QByteArray("<style>/* <meta charset=\"windows-1252\"> */</style>") << false;
+        QTest::newRow("in a script") << QByteArray("<script>let meta = '<meta charset=\"windows-1252\">';</script>")
+                                     << false;
+        QTest::newRow("in the title") << QByteArray("<title><meta charset=\"windows-1252\"></TITLE >") << false;
+        QTest::newRow("in another element's attribute")
+            << QByteArray("<link rel=\"help\" title='<meta charset=\"windows-1252\">' href=\"help.html\">") << false;
+        QTest::newRow("in the body, past its first 1024 bytes")
+            << "</head><body><p>" + QByteArray(1100, '.') + "</p><meta charset=\"windows-1252\">" << false;
+        QTest::newRow("past the head and the first 1024 bytes")
+            << "</head>" + QByteArray(1100, ' ') + "<meta charset=\"windows-1252\">" << false;
+        QTest::newRow("after content that starts the body")
+            << "<p>" + QByteArray(1100, '.') + "</p><meta charset=\"windows-1252\">" << false;
+    }
+
+    void aPagesOwnDeclarationIsFoundWhereTheEngineFindsIt()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, declared);
+        const QByteArray page = "<!DOCTYPE html>\n<html><head>" + head + "</head><body><p>Größe</p></body></html>\n";
+        QCOMPARE(DocFileType::contentType(u"a.html", page),
+                 declared ? QByteArray("text/html") : QByteArray("text/html; charset=utf-8"));
+        // Text files declare nothing.
+        QCOMPARE(DocFileType::contentType(u"a.txt", page), QByteArray("text/plain; charset=utf-8"));
     }
 };
 

@@ -172,6 +172,19 @@ void clickLink(QWidget *view, int row)
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(150, 20 + 50 * row));
 }
 
+// Selects the whole page in the window and copies it, as the Edit menu does; false if the window
+// did not become active.
+bool copyAll(QWidget *window)
+{
+    QGuiApplication::clipboard()->clear();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    window->findChild<QAction *>(QStringLiteral("EditSelectAll"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("EditCopy"))->trigger();
+    return true;
+}
+
 } // namespace
 
 // Records, and closes, every dialog box put up while it lives: a page that opens one fails the
@@ -834,6 +847,10 @@ private slots:
         QTest::newRow("UTF-8 without a charset")
             << QStringLiteral("unmarked.html") << QStringLiteral("Unmarked: Größe");
         QTest::newRow("UTF-8 text") << QStringLiteral("text.txt") << QString();
+        QTest::newRow("UTF-8 with a keywords meta that mentions charset")
+            << QStringLiteral("keywords.html") << QStringLiteral("Keywords: Größe");
+        QTest::newRow("UTF-8 with a commented-out declaration")
+            << QStringLiteral("commented.html") << QStringLiteral("Commented out: Größe");
     }
 
     void localFilesShowAsFilePagesDid()
@@ -844,12 +861,35 @@ private slots:
         QVERIFY(window);
         if (!title.isEmpty())
             QVERIFY2(titleBecomes(viewOf(window), title), qPrintable(titleOf(viewOf(window))));
-        QGuiApplication::clipboard()->clear();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        window->findChild<QAction *>(QStringLiteral("EditSelectAll"))->trigger();
-        window->findChild<QAction *>(QStringLiteral("EditCopy"))->trigger();
+        QVERIFY(copyAll(window));
         QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Größe"));
+    }
+
+    // Latin-1 pages whose first accent or declaration lies far into the file.
+    void longLatin1PagesShowAsTheirAuthorWroteThem_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray text = "<p>caf\xE9 \xFC"
+                                "ber</p>";
+        const QByteArray longStyle = "<style>" + QByteArray("p { color: green }\n").repeated(3700) + "</style>";
+        QTest::newRow("declared after 70 KB of head")
+            << "<!DOCTYPE html>\n<html><head>" + longStyle + "<meta charset=\"iso-8859-1\"></head><body>" + text;
+        QTest::newRow("undeclared, its first accent past 64 KB")
+            << "<!DOCTYPE html>\n<html><head></head><body><!-- " + QByteArray(70 * 1024, '-') + " -->" + text;
+    }
+
+    void longLatin1PagesShowAsTheirAuthorWroteThem()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir folder;
+        QFile page(folder.filePath(QStringLiteral("latin1.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        QCOMPARE(page.write(content), content.size());
+        page.close();
+        QWidget *window = viewerOn(QUrl::fromLocalFile(page.fileName()).toString());
+        QVERIFY(window);
+        QVERIFY(copyAll(window));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("café über"));
     }
 
     void aSlowSiteIsLeftToLoad()

@@ -6,13 +6,14 @@
 
 // The content type a local documentation file is served with, so that it shows as the engine shows
 // a file: page: typed by its name, by its content where the name says nothing useful, and text read
-// as UTF-8 where the file does not say otherwise and is UTF-8.
+// as UTF-8 where the file does not say otherwise and is UTF-8 throughout.
 class DocFileType final
 {
 public:
-    // How much of a file's start `contentType` wants to see.
-    static constexpr qsizetype headSize = 64 * 1024;
+    // How much of a file `contentType` reads. A file that fills it is too big to be checked for
+    // UTF-8: it is typed by its start, and its text left to the engine.
+    static constexpr qsizetype readSize = 16 * 1024 * 1024;
 
-    // `head`: the file's first bytes, up to headSize of them.
-    static QByteArray contentType(QStringView fileName, QByteArrayView head);
+    // `content`: the file, or its first readSize bytes.
+    static QByteArray contentType(QStringView fileName, QByteArrayView content);
 };

@@ -9,6 +9,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <algorithm>
+
 void DocSchemeHandler::registerScheme()
 {
     if (QWebEngineUrlScheme::schemeByName(DocFolders::scheme).name().isEmpty()) {
@@ -73,5 +75,5 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    job->reply(DocFileType::contentType(path, file->peek(DocFileType::headSize)), file);
+    job->reply(DocFileType::contentType(path, file->peek(std::min(file->size(), qint64(DocFileType::readSize)))), file);
 }
