@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QLoggingCategory>
 
 App::App(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -13,6 +14,9 @@ App::App(int &argc, char **argv)
     setApplicationVersion(QStringLiteral("0.1.0"));
     // Names the installed quorl.desktop, which Wayland compositors take the icon and name from.
     setDesktopFileName(QStringLiteral("quorl"));
+    // The web engine reports its set-up at the first page, some twenty lines that would bury the
+    // program's own warnings. Rules from QT_LOGGING_CONF or QT_LOGGING_RULES still turn it on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QIcon icon;
     for (const QFileInfo &file : QDir(QStringLiteral(":/icons")).entryInfoList())
         icon.addFile(file.filePath());

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds quorl and starts it.
+# Installs what is missing, builds quorl and starts it. The documentation addresses QUORL_LANGDOC,
+# QUORL_MBSDOC and QUORL_EINDOC, those set in the environment, go to the build, which keeps them in
+# build/ for later builds until given again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh build
+settings=()
+for address in QUORL_LANGDOC QUORL_MBSDOC QUORL_EINDOC; do
+    [ -z "${!address:-}" ] || settings+=("-D$address=${!address}")
+done
+scripts/build.sh build "${settings[@]}"
+# Where the names' pages are looked for, also when the addresses come from an earlier build.
+echo "Documentation addresses, kept in build/:"
+sed -n 's/^\(QUORL_[A-Z]*DOC\):STRING=/  \1=/p' build/CMakeCache.txt
 exec build/bin/quorl "$@"

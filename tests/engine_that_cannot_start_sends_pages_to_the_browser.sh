@@ -37,13 +37,7 @@ expected=$3
 case=$4
 . "$(dirname "$0")/desktop_actions.sh"
 
-tmp=$(mktemp -d)
-pid=
-cleanup() {
-    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+scratch_folder
 skip() {
     echo "SKIP: $*"
     exit 77

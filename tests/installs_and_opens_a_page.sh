@@ -72,25 +72,13 @@ icon=$(xprop -id "$main" _NET_WM_ICON)
 
 choose_first_result "$main" AddHandler
 
-viewer=
-for _ in $(seq 300); do
-    for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        [ "$window" != "$main" ] || continue
-        if [[ $(xdotool getwindowgeometry "$window" 2>/dev/null) == *'Geometry: 628x774'* ]]; then
-            viewer=$window
-        fi
-    done
-    mapfile -t helpers < <(pgrep -P "$pid" -f QtWebEngineProcess || true)
-    [ -z "$viewer" ] || [ ${#helpers[@]} -eq 0 ] || break
-    [ ! -e "$tmp/browser/opened" ] || break
-    sleep 0.1
-done
+viewer=$(viewer_window "$pid" "$main" "$tmp/browser/opened")
+mapfile -t helpers < <(pgrep -P "$pid" -f QtWebEngineProcess || true)
 if [ -e "$tmp/browser/opened" ] || grep -q 'pages open in the web browser' "$tmp/stderr"; then
     cat "$tmp/stderr"
     fail "the page went to the web browser: $(cat "$tmp/browser/opened" 2>/dev/null)"
 fi
-[ -n "$viewer" ] || fail "no viewer window"
-[ ${#helpers[@]} -gt 0 ] || fail "the viewer runs no web engine helpers"
+[ -n "$viewer" ] || fail "no viewer window with web engine helpers"
 echo "viewer window $viewer, web engine helpers ${helpers[*]}"
 
 quit_with_ctrl_q "$main" "$pid" || fail "still running after Ctrl+Q"

@@ -4,6 +4,7 @@
 #include "winPref.h"
 #include "WinQuorl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 class tst_winPref : public QObject
 {
@@ -272,6 +275,42 @@ private slots:
 
         QTest::mouseClick(check, Qt::LeftButton);
         QCOMPARE(listed(), shown);
+    }
+
+    // The user closed the palette while a page and the preferences stay open: the boxes still
+    // rebuild the word list, and make no palette anew.
+    void aClosedMainWindowStaysClosedAsBoxesAreTickedAndUnticked_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("MBS") << QStringList{"CheckHideMBS", "CheckHideMBS"};
+        QTest::newRow("Einhugur") << QStringList{"CheckHideEinh", "CheckHideEinh"};
+        QTest::newRow("both") << QStringList{"CheckHideMBS", "CheckHideEinh", "CheckHideMBS", "CheckHideEinh"};
+    }
+
+    void aClosedMainWindowStaysClosedAsBoxesAreTickedAndUnticked()
+    {
+        QFETCH(QStringList, clicks);
+        search(QStringLiteral("json"));
+        main->languageList()->setCurrentRow(0);
+        QCOMPARE(session->fakeViewers->made, 1);
+        winPref *preferences = open();
+        QPointer<WinQuorl> closed = main;
+        main->close();
+        QTRY_VERIFY(!closed);
+        main = nullptr;
+
+        for (const QString &box : clicks) {
+            QTest::mouseClick(preferences->findChild<QCheckBox *>(box), Qt::LeftButton);
+            QCOMPARE(session->pelk->searchMBS, !preferences->CheckHideMBS()->isChecked());
+            QCOMPARE(session->pelk->searchEin, !preferences->CheckHideEinh()->isChecked());
+            QCOMPARE(session->pelk->wordList.size(),
+                     TestSupport::wordListSize[session->pelk->searchMBS][session->pelk->searchEin]);
+            QVERIFY2(!session->windows.openMainWindow(), qPrintable(box));
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            QVERIFY2(std::none_of(windows.begin(), windows.end(),
+                                  [](QWidget *window) { return qobject_cast<WinQuorl *>(window); }),
+                     qPrintable(box));
+        }
     }
 
     void aNewWindowShowsTheSettingsAsTheyStand()

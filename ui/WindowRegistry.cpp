@@ -38,7 +38,7 @@ WinQuorl *WindowRegistry::mainWindow()
 winPref *WindowRegistry::preferencesWindow()
 {
     if (!m_preferences) {
-        m_preferences = new winPref(pelk());
+        m_preferences = new winPref(pelk(), [this] { return openMainWindow() != nullptr; });
         // Above the floating main window, without tying their lifetimes together.
         if (m_main) {
             m_preferences->winId();
@@ -47,6 +47,11 @@ winPref *WindowRegistry::preferencesWindow()
         }
     }
     return m_preferences;
+}
+
+WinQuorl *WindowRegistry::openMainWindow() const
+{
+    return m_main;
 }
 
 winPref *WindowRegistry::openPreferencesWindow() const

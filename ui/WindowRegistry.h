@@ -36,6 +36,7 @@ public:
     QWidget *viewerWindow();
 
     // The open instances, or null; these make nothing.
+    WinQuorl *openMainWindow() const;
     winPref *openPreferencesWindow() const;
     QWidget *openViewerWindow() const { return m_viewer; }
     bool viewerModuleLoaded() const { return m_viewerLoader.loaded(); }

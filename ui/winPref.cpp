@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace {
 
 constexpr QSize designSize{312, 313};
@@ -25,11 +27,12 @@ LineControl *makeLine(AnchorLayout *layout, const char *name, QPoint from, QPoin
 
 } // namespace
 
-winPref::winPref(quorlLib &library)
+winPref::winPref(quorlLib &library, std::function<bool()> mainWindowOpen)
     // A dialog-type window, so that window managers keep it above the main window it belongs to.
     : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                            | Qt::WindowCloseButtonHint)
     , m_library(library)
+    , m_mainWindowOpen(std::move(mainWindowOpen))
 {
     setObjectName(QStringLiteral("winPref"));
     WindowFrame{designSize}.apply(*this);
@@ -85,18 +88,25 @@ void winPref::RadioDefault_Action()
     m_radioPelk->setChecked(m_library.showDocQuorl);
 }
 
-// Both boxes search again with the current text: rows of a catalogue just hidden would otherwise
-// stay listed, and choosing one would open the fallback page.
 void winPref::CheckHideMBS_Action()
 {
     m_library.searchMBS = !m_hideMBS->isChecked();
     m_library.buildWordList();
-    m_library.searchChar(m_library.wChars);
+    searchAgain();
 }
 
 void winPref::CheckHideEinh_Action()
 {
     m_library.searchEin = !m_hideEinh->isChecked();
     m_library.buildWordList();
-    m_library.searchChar(m_library.wChars);
+    searchAgain();
+}
+
+// Both boxes search again with the current text: rows of a catalogue just hidden would otherwise
+// stay listed, and choosing one would open the fallback page. Only into an open main window: the
+// search would make a closed one anew.
+void winPref::searchAgain()
+{
+    if (m_mainWindowOpen())
+        m_library.searchChar(m_library.wChars);
 }

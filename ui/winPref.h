@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -16,7 +18,8 @@ class winPref final : public QWidget
     Q_OBJECT
 
 public:
-    explicit winPref(quorlLib &library);
+    // `mainWindowOpen` tells whether the main window, whose results the boxes refresh, is open.
+    winPref(quorlLib &library, std::function<bool()> mainWindowOpen);
 
     QLabel *Label1() const { return m_label; }
     QRadioButton *RadioPelk() const { return m_radioPelk; }
@@ -35,8 +38,10 @@ private:
     void CheckHideMBS_Action();
     void CheckHideEinh_Action();
     void Event_Open();
+    void searchAgain();
 
     quorlLib &m_library;
+    std::function<bool()> m_mainWindowOpen;
     QLabel *m_label;
     QRadioButton *m_radioPelk;
     QRadioButton *m_radioDefault;
