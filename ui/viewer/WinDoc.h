@@ -42,7 +42,7 @@ private:
     void bindEditCommands();
     void usePage(ViewerPage *page);
     void load();
-    void replaceStuckPage();
+    void replaceStuckPage(bool answering);
     void showStopped(int status, int exitCode);
     void notePress(QEvent *event);
 
