@@ -8,6 +8,8 @@ StuckPageWatch::StuckPageWatch(QObject *parent)
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_answered ? judge() : ask(); });
     m_holdTimer.setSingleShot(true);
+    // Not early, as a coarse timer may be: a site that answers in a few seconds is left to load.
+    m_holdTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_holdTimer, &QTimer::timeout, this, [this] {
         stop();
         emit stuck(true);
