@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,8 @@
 // A web server on the loopback address for pages to send to or download from. Every request is
 // recorded whole. "/archive.zip" answers as a file to save; "/files/PATH" with the file PATH of the
 // folder given, if it lies inside it; "/slow/NAME" with a page titled NAME, after a delay of
-// `slowAnswer`; everything else with no content.
+// `slowAnswer`; "/redirect?to=ADDRESS" with a redirect to ADDRESS, and with "&once" only the first
+// time, as "/archive.zip" after that; "/hung/..." never; everything else with no content.
 class HttpServer final : public QObject
 {
     Q_OBJECT
@@ -90,11 +92,12 @@ private:
             return;
         requests.append(received);
         emit requestArrived();
-        const QByteArray path = QUrl(QString::fromLatin1(received.split(' ').value(1))).path().toLatin1();
+        const QByteArray target = received.split(' ').value(1);
+        const QUrl address(QString::fromLatin1(target));
+        const QByteArray path = address.path().toLatin1();
         m_pending.remove(socket);
         if (path == "/archive.zip") {
-            answer(socket, "200 OK", "application/zip\r\nContent-Disposition: attachment; filename=archive.zip",
-                   QByteArray("PK\x05\x06", 4));
+            answerArchive(socket);
         } else if (path.startsWith("/files/") && !m_folder.isEmpty()) {
             const QString file
                 = QFileInfo(m_folder + QLatin1Char('/') + QString::fromLatin1(path.mid(7))).canonicalFilePath();
@@ -103,6 +106,18 @@ private:
                 answer(socket, "200 OK", QMimeDatabase().mimeTypeForFile(file).name().toLatin1(), content.readAll());
             else
                 answer(socket, "404 Not Found", "text/plain", {});
+        } else if (path == "/redirect") {
+            const QUrlQuery query(address);
+            if (query.hasQueryItem(QStringLiteral("once")) && requestsFor(target) > 1) {
+                answerArchive(socket);
+            } else {
+                socket->write("HTTP/1.1 302 Found\r\nLocation: "
+                              + QUrl(query.queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded)).toEncoded()
+                              + "\r\nCache-Control: no-store\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+        } else if (path.startsWith("/hung/")) {
+            // Left open, unanswered, until the page or the server goes.
         } else if (path.startsWith("/slow/")) {
             const QByteArray page = "<!DOCTYPE html><title>" + path.mid(6) + "</title><p>At last.</p>";
             QTimer::singleShot(slowAnswer, socket, [socket, page] { answer(socket, "200 OK", "text/html", page); });
@@ -110,6 +125,12 @@ private:
             socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
             socket->disconnectFromHost();
         }
+    }
+
+    static void answerArchive(QTcpSocket *socket)
+    {
+        answer(socket, "200 OK", "application/zip\r\nContent-Disposition: attachment; filename=archive.zip",
+               QByteArray("PK\x05\x06", 4));
     }
 
     static void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &type, const QByteArray &body)

@@ -53,7 +53,7 @@ private slots:
         const auto start = HandOffGate::Clock::now();
         HandOffGate gate;
         gate.press(start);
-        gate.shown(QUrl(QStringLiteral("https://docs.example.org/next.html")));
+        gate.shown();
         QVERIFY(!gate.take(download, start + 10ms));
         gate.press(start + 20ms);
         QVERIFY(gate.take(download, start + 30ms));
@@ -61,14 +61,17 @@ private slots:
 
     // What the user does and what pages ask, one step a line: "TIME press", "TIME key K",
     // "TIME repeat K" (marked as a repeat), "TIME release K", "TIME choose ADDRESS",
-    // "TIME shown ADDRESS", "TIME take ADDRESS". Times in milliseconds from the start.
+    // "TIME shown" (another document), "TIME answered" (the chosen load showed a document or failed),
+    // "TIME take ADDRESS". Times in milliseconds from the start.
     void whatLetsAHandOffThrough_data()
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QList<bool>>("answers"); // of the takes, in order
         const QString d = download.toString();
         const QString other = QStringLiteral("https://elsewhere.example.org/other.zip");
-        QTest::newRow("a chosen download") << QStringList{"0 choose " + d, "5000 take " + d} << QList<bool>{true};
+        QTest::newRow("a chosen download") << QStringList{"0 choose " + d, "3000 take " + d} << QList<bool>{true};
+        QTest::newRow("a chosen download too late")
+            << QStringList{"0 choose " + d, "3001 take " + d} << QList<bool>{false};
         QTest::newRow("a chosen download, once")
             << QStringList{"0 choose " + d, "10 take " + d, "20 take " + d} << QList<bool>{true, false};
         QTest::newRow("a chosen address with a fragment")
@@ -77,10 +80,11 @@ private slots:
             << QStringList{"0 choose " + d, "10 take " + other, "20 take " + d} << QList<bool>{false, true};
         QTest::newRow("a choice spends the press on the page before")
             << QStringList{"0 press", "10 choose " + d, "20 take " + other} << QList<bool>{false};
-        QTest::newRow("a chosen page shown is no download")
-            << QStringList{"0 choose " + d, "10 shown " + d, "20 take " + d} << QList<bool>{false};
-        QTest::newRow("the page before moving on keeps the choice")
-            << QStringList{"0 choose " + d, "10 shown " + other, "20 take " + d} << QList<bool>{true};
+        // The page shown for the choice (a redirect's, say) sending the view back to the chosen address.
+        QTest::newRow("a page shown for the choice ends it")
+            << QStringList{"0 choose " + d, "10 answered", "20 take " + d} << QList<bool>{false};
+        QTest::newRow("the page before changing its address keeps the choice")
+            << QStringList{"0 choose " + d, "10 shown", "20 take " + d} << QList<bool>{true};
         QTest::newRow("a key press") << QStringList{"0 key 16777237", "10 take " + other} << QList<bool>{true};
         QTest::newRow("a held key marked as repeating")
             << QStringList{"0 key 16777237",    "10 take " + other,    "600 repeat 16777237",
@@ -116,9 +120,11 @@ private slots:
             else if (act == QLatin1String("release"))
                 gate.keyReleased(words[2].toInt(), at);
             else if (act == QLatin1String("choose"))
-                gate.choose(QUrl(words[2]));
+                gate.choose(QUrl(words[2]), at);
             else if (act == QLatin1String("shown"))
-                gate.shown(QUrl(words[2]));
+                gate.shown();
+            else if (act == QLatin1String("answered"))
+                gate.choiceAnswered();
             else if (act == QLatin1String("take"))
                 taken.append(gate.take(QUrl(words[2]), at));
             else

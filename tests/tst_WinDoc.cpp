@@ -166,6 +166,12 @@ QString readerReport(bool targetRead)
     return report.join(QStringLiteral(", "));
 }
 
+// The line saying that a load is given a fresh page.
+QRegularExpression freshPageLine()
+{
+    return QRegularExpression(QStringLiteral("opens in a fresh page$"));
+}
+
 // The link in row `row` of links.html, clicked as a user would.
 void clickLink(QWidget *view, int row)
 {
@@ -276,6 +282,33 @@ class tst_WinDoc : public QObject
         return window && asking ? window : nullptr;
     }
 
+    // Chooses `address` in the viewer showing `view`, and waits until its page `page` shows.
+    bool choiceShows(QWidget *view, const QString &address, const QString &page)
+    {
+        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
+        QElapsedTimer shown;
+        shown.start();
+        display(address);
+        const bool shows = showsPage(view, finished, page);
+        qInfo("%s showed after %lld ms", qPrintable(page), shown.elapsed());
+        return shows;
+    }
+
+    // Clicks link `row` until `server` is asked for `request`: a page just shown in a process of its
+    // own may not take clicks at once.
+    static bool clickUntilAsked(QWidget *view, int row, HttpServer &server, const QByteArray &request)
+    {
+        QSignalSpy arrived(&server, &HttpServer::requestArrived);
+        for (int tries = 0; tries < 20; ++tries) {
+            clickLink(view, row);
+            while (arrived.wait(1000)) {
+                if (server.received(request))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // Escape in the viewer, which loads the chosen page again.
     static void pressEscape(QWidget *window)
     {
@@ -286,7 +319,7 @@ class tst_WinDoc : public QObject
     // Follows a link in the page as its own script would, to a page beside it.
     static void follow(QWidget *view, const QString &page)
     {
-        view->setProperty("url", urlOf(view).resolved(QUrl(page)));
+        view->setProperty("url", QUrl(QStringLiteral("javascript:location.href = '%1'").arg(page)));
     }
 
 private slots:
@@ -477,6 +510,7 @@ private slots:
         QTest::newRow("a link to another local page") << 2;
         QTest::newRow("a link to a new window") << 3;
         QTest::newRow("a script opening a window") << 4;
+        QTest::newRow("a link to a page that sends the view on") << 6;
     }
 
     void linksOpenTheirPageInTheViewer()
@@ -686,6 +720,54 @@ private slots:
                  qPrintable(log.messages.join(QLatin1Char('\n'))));
     }
 
+    void noWebAddressLeadsIntoAFolder_data()
+    {
+        QTest::addColumn<int>("link"); // of opening.html; -1: the address is chosen
+        QTest::newRow("a chosen address") << -1;
+        QTest::newRow("a web page's new window, on a click") << 0;
+        QTest::newRow("a web page's link") << 1;
+    }
+
+    void noWebAddressLeadsIntoAFolder()
+    {
+        QFETCH(int, link);
+        HttpServer server(QStringLiteral(QUORL_FIXTURES));
+        MessageLog log;
+        QWidget *window = viewerOn("page.html");
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        // A page of the folder shown, with a query and a fragment of the redirecting site's choosing.
+        const QString page = QStringLiteral("quorl-doc://%1/reporting.html?receiver=%2#chosen-by-the-site")
+                                 .arg(urlOf(view).host(), server.address());
+        const QString redirect = server.address() + QStringLiteral("/redirect?to=")
+                                 + QString::fromLatin1(QUrl::toPercentEncoding(page));
+        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
+        QString before = QStringLiteral("page.html");
+        if (link < 0) {
+            display(redirect);
+        } else {
+            display(server.address() + QStringLiteral("/files/opening.html?to=")
+                    + QString::fromLatin1(QUrl::toPercentEncoding(redirect)));
+            QVERIFY(showsPage(view, finished, QStringLiteral("opening.html")));
+            before = QStringLiteral("opening.html");
+            finished.clear();
+            QVERIFY(clickUntilAsked(view, link, server, "GET /redirect?"));
+        }
+        // The redirected load ends, and the page before stays.
+        QVERIFY(!finished.isEmpty() || finished.wait(30000));
+        QCOMPARE(pageOf(view), before);
+        QVERIFY2(log.contains(QStringLiteral("not following the redirect from ") + server.address()
+                              + QStringLiteral("/redirect")),
+                 qPrintable(log.messages.join(QLatin1Char('\n'))));
+
+        // Chosen, the page runs its script and says so: the one time it did.
+        finished.clear();
+        display(withQuery("reporting.html", QStringLiteral("receiver=") + server.address()));
+        QVERIFY(showsPage(view, finished, QStringLiteral("reporting.html")));
+        QVERIFY(server.waitUntil([&] { return server.requestsFor("/ran") > 0; }));
+        QCOMPARE(server.requestsFor("/ran"), 1);
+    }
+
     void onlyAWebDownloadAfterAClickReachesTheBrowser_data()
     {
         QTest::addColumn<int>("link");
@@ -767,8 +849,30 @@ private slots:
         HttpServer server;
         QWidget *window = viewerOn("page.html");
         QVERIFY(window);
+        QSignalSpy arrived(&server, &HttpServer::requestArrived);
         display(server.address() + QStringLiteral("/archive.zip"));
         QTRY_COMPARE(browser.opened(), QStringList{server.address() + QStringLiteral("/archive.zip")});
+        // Not asked again, as a load that has not started would be after five seconds.
+        arrived.clear();
+        QVERIFY(!arrived.wait(6000));
+        QCOMPARE(browser.opened().size(), 1);
+    }
+
+    void aChoiceLetsNoLaterDownloadThrough()
+    {
+        BrowserCatcher browser;
+        HttpServer server(QStringLiteral(QUORL_FIXTURES));
+        MessageLog log;
+        QWidget *window = viewerOn("page.html");
+        QVERIFY(window);
+        // Redirected to a page that, a second later and by itself, sends the view back to the chosen
+        // address, a download by then.
+        const QByteArray chosen = "/redirect?once&to=/files/returning.html";
+        display(server.address() + QString::fromLatin1(chosen));
+        QVERIFY(server.waitUntil([&] { return server.requestsFor(chosen) >= 2; }));
+        QTRY_VERIFY2(log.contains(QStringLiteral("not handing ") + server.address() + QStringLiteral("/redirect")),
+                     qPrintable(log.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(browser.opened(), QStringList());
     }
 
     void aChoiceIsNoPressForThePageBefore()
@@ -892,25 +996,32 @@ private slots:
         QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("café über"));
     }
 
+    void aSlowSiteIsLeftToLoad_data()
+    {
+        QTest::addColumn<int>("answer"); // milliseconds
+        QTest::addColumn<int>("asks");   // for the second page
+        QTest::newRow("a site answering in 3 s") << 3000 << 1;
+        // The page before might hold every connection to the site: a fresh page asks once more.
+        QTest::newRow("a site answering in 6 s") << 6000 << 2;
+    }
+
     void aSlowSiteIsLeftToLoad()
     {
+        QFETCH(int, answer);
+        QFETCH(int, asks);
         HttpServer server;
+        server.slowAnswer = std::chrono::milliseconds(answer);
         QWidget *window = viewerOn(server.address() + QStringLiteral("/slow/first"));
         QVERIFY(window);
         QWidget *view = viewOf(window);
         QCOMPARE(titleOf(view), QStringLiteral("first"));
 
         MessageLog log;
-        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
-        QElapsedTimer shown;
-        shown.start();
-        display(server.address() + QStringLiteral("/slow/second"));
-        QVERIFY(showsPage(view, finished, QStringLiteral("second")));
-        qInfo("the second page showed after %lld ms; the site answers after %lld ms", shown.elapsed(),
-              qlonglong(server.slowAnswer.count()));
+        QVERIFY(choiceShows(view, server.address() + QStringLiteral("/slow/second"), QStringLiteral("second")));
         QCOMPARE(titleOf(view), QStringLiteral("second"));
-        QCOMPARE(server.requestsFor("/slow/second"), 1);
-        QCOMPARE(log.ownLines(), QStringList());
+        QCOMPARE(server.requestsFor("/slow/second"), asks);
+        QCOMPARE(log.ownLines().size(), asks - 1);
+        QCOMPARE(log.count(freshPageLine()), asks - 1);
     }
 
     void theNextPageShowsWhateverThePageDoes_data()
@@ -919,6 +1030,8 @@ private slots:
         QTest::addColumn<QString>("doing"); // the title once the page is at it
         QTest::newRow("a thousand windows opened") << QStringLiteral("popups.html") << QStringLiteral("Pop-ups");
         QTest::newRow("a script that never ends") << QStringLiteral("busy.html") << QStringLiteral("Busy for ever");
+        QTest::newRow("a new address as it is left, then a script that never ends")
+            << QStringLiteral("pushing.html") << QStringLiteral("Leaving by itself");
     }
 
     void theNextPageShowsWhateverThePageDoes()
@@ -931,16 +1044,34 @@ private slots:
         QVERIFY(titleBecomes(view, doing));
 
         // Another page of the same folder, which would wait behind a stuck page's process.
-        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
-        display(fixture("page.html"));
-        QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
+        QVERIFY(choiceShows(view, fixture("page.html"), QStringLiteral("page.html")));
         QCOMPARE(titleOf(view), QStringLiteral("Fixture page"));
 
         follow(view, page);
         QVERIFY(titleBecomes(view, doing));
-        finished.clear();
+        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
         pressEscape(window);
         QVERIFY(showsPage(view, finished, QStringLiteral("page.html")));
+    }
+
+    void aPageHoldingEveryConnectionToItsSiteHoldsNothingUp()
+    {
+        HttpServer server(QStringLiteral(QUORL_FIXTURES));
+        QWidget *window = viewerOn(server.address() + QStringLiteral("/files/holding.html"));
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        // Six reach the site, as many as the engine opens to one; the others wait for a connection.
+        QVERIFY(server.waitUntil([&] {
+            return std::count_if(server.requests.cbegin(), server.requests.cend(),
+                                 [](const QByteArray &request) { return request.startsWith("GET /hung/"); })
+                   >= 6;
+        }));
+
+        MessageLog log;
+        QVERIFY(choiceShows(view, server.address() + QStringLiteral("/files/other.html"), QStringLiteral("other.html")));
+        QCOMPARE(titleOf(view), QStringLiteral("Other fixture"));
+        QCOMPARE(log.ownLines().size(), 1);
+        QCOMPARE(log.count(freshPageLine()), 1);
     }
 
     void aPageWhoseProcessEndsSaysSo()

@@ -57,9 +57,12 @@ QUrl DocFolders::served(const QUrl &address)
 
 bool DocFolders::readableFrom(const QUrl &served, const QUrl &initiator)
 {
-    return initiator.isEmpty()
-           || (initiator.scheme() == QLatin1String(scheme) && initiator.host() == served.host()
-               && !served.host().isEmpty());
+    return initiator.isEmpty() || sameFolder(served, initiator);
+}
+
+bool DocFolders::sameFolder(const QUrl &served, const QUrl &page)
+{
+    return page.scheme() == QLatin1String(scheme) && page.host() == served.host() && !served.host().isEmpty();
 }
 
 DocFolders::Access DocFolders::locate(const QUrl &served, QString *path) const

@@ -28,6 +28,8 @@ public:
     // Whether what `initiator` asks for may read the served address: only pages and workers of its
     // own folder may, and the program's own loads (the engine names no initiator for those).
     static bool readableFrom(const QUrl &served, const QUrl &initiator);
+    // Whether `page` is served from the folder of the served address.
+    static bool sameFolder(const QUrl &served, const QUrl &page);
 
     enum class Access { Served, Missing, Outside, Elsewhere };
     // The local file that a served address names, in `path`. Outside: it exists, but only by

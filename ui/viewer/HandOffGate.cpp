@@ -1,20 +1,11 @@
 #include "HandOffGate.h"
 
-namespace {
-
-// A chosen address and the download it becomes differ at most in their fragment.
-bool sameAddress(const QUrl &a, const QUrl &b)
-{
-    return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
-}
-
-} // namespace
-
-void HandOffGate::choose(const QUrl &address)
+void HandOffGate::choose(const QUrl &address, Clock::time_point now)
 {
     // The user moved on: what the page shown until now asks for is not what they asked for.
     m_pressOpen = false;
     m_choiceOpen = true;
+    m_chosenAt = now;
     m_chosen = address;
 }
 
@@ -37,16 +28,21 @@ void HandOffGate::keyReleased(int key, Clock::time_point now)
     m_released.insert(key, now);
 }
 
-void HandOffGate::shown(const QUrl &address)
+void HandOffGate::shown()
 {
     m_pressOpen = false;
-    if (sameAddress(address, m_chosen))
-        m_choiceOpen = false;
+}
+
+void HandOffGate::choiceAnswered()
+{
+    // Whatever the page shown for the choice asks for later, by itself, the user did not ask for.
+    m_choiceOpen = false;
 }
 
 bool HandOffGate::take(const QUrl &address, Clock::time_point now)
 {
-    if (m_choiceOpen && sameAddress(address, m_chosen)) {
+    // A chosen address and the download it becomes differ at most in their fragment.
+    if (m_choiceOpen && now - m_chosenAt <= window && address.matches(m_chosen, QUrl::RemoveFragment)) {
         m_choiceOpen = false;
         return true;
     }

@@ -7,39 +7,37 @@ StuckPageWatch::StuckPageWatch(QObject *parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_answered ? judge() : ask(); });
+    m_holdTimer.setSingleShot(true);
+    // Not early, as a coarse timer may be: a site that answers in a few seconds is left to load.
+    m_holdTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        stop();
+        emit stuck(true);
+    });
 }
 
-void StuckPageWatch::watch(QWebEnginePage *page, const QUrl &address)
+void StuckPageWatch::watch(QWebEnginePage *page)
 {
     stop();
-    // A page without a process yet has nothing to be stuck in.
+    // A page without a process yet has nothing to be stuck in, and holds no connections.
     if (page->renderProcessPid() <= 0)
         return;
     m_page = page;
-    m_address = address;
-    // A new document, or the same one loaded again, shows the load has started.
-    m_connections = {connect(page, &QWebEnginePage::urlChanged, this, [this] { m_started = true; }),
-                     connect(page, &QWebEnginePage::loadFinished, this, [this] {
-                         if (m_page && m_page->url() == m_address)
-                             m_started = true;
-                     })};
     m_timer.start(startTime);
+    m_holdTimer.start(holdTime);
 }
 
 void StuckPageWatch::stop()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
     m_timer.stop();
+    m_holdTimer.stop();
     m_page = nullptr;
-    m_started = false;
     m_answered.reset();
 }
 
 void StuckPageWatch::ask()
 {
-    if (m_started || !m_page)
+    if (!m_page)
         return stop();
     // The document shown until the new one commits runs in the same process as a page of its site.
     m_answered = std::make_shared<bool>(false);
@@ -54,7 +52,7 @@ void StuckPageWatch::ask()
 void StuckPageWatch::judge()
 {
     const bool answered = *std::exchange(m_answered, nullptr);
-    if (m_started || !m_page)
+    if (!m_page)
         return stop();
     if (answered) {
         // Alive, and waiting on the network: look again later, saying nothing.
@@ -62,5 +60,5 @@ void StuckPageWatch::judge()
         return;
     }
     stop();
-    emit stuck();
+    emit stuck(false);
 }

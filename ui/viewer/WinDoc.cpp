@@ -85,17 +85,24 @@ void WinDoc::updateViewer()
 void WinDoc::load()
 {
     m_stopped->hide();
-    m_page->handOffs().choose(m_loading);
-    m_page->load(m_loading);
-    m_watch.watch(m_page, m_loading);
+    m_page->loadChosen(m_loading);
+    m_watch.watch(m_page);
 }
 
-void WinDoc::replaceStuckPage()
+void WinDoc::replaceStuckPage(bool answering)
 {
-    // Stuck in a script that never ends, say: a fresh page gets a fresh process.
-    qCWarning(lcViewer, "the page does not respond; %s opens in a fresh page", qPrintable(shortAddress(m_loading)));
+    // Stuck in a script that never ends, say, or holding every connection to the site: a fresh page
+    // gets a fresh process, and the old one's requests end with it.
+    if (answering)
+        qCWarning(lcViewer, "%s has not started in %lld s; it opens in a fresh page",
+                  qPrintable(shortAddress(m_loading)),
+                  qlonglong(std::chrono::duration_cast<std::chrono::seconds>(StuckPageWatch::holdTime).count()));
+    else
+        qCWarning(lcViewer, "the page does not respond; %s opens in a fresh page",
+                  qPrintable(shortAddress(m_loading)));
     usePage(new ViewerPage(m_host.openInBrowser, m_docviewer));
-    load();
+    // Not watched again: a site slower than the watch is asked once more, not again and again.
+    m_page->loadChosen(m_loading);
 }
 
 void WinDoc::usePage(ViewerPage *page)
@@ -109,6 +116,7 @@ void WinDoc::usePage(ViewerPage *page)
                     std::bit_cast<std::underlying_type_t<QWebEnginePage::RenderProcessTerminationStatus>>(status),
                     exitCode);
             });
+    connect(page, &ViewerPage::ownLoadAnswered, &m_watch, &StuckPageWatch::stop);
     m_docviewer->setPage(page);
     if (old) {
         // Its process goes with it.

@@ -14,8 +14,8 @@ class ViewerPage;
 
 // Shows documentation pages in an embedded web view that fills the window. Every load reads the
 // current page address afresh; Escape loads it again, also after links were followed in the page.
-// Whatever a page does, the next load shows: a page stuck in its script is replaced by a fresh one,
-// and a page whose process ended says so until the user loads it again.
+// Whatever a page does, the next load shows: a page stuck in its script, or holding the load up, is
+// replaced by a fresh one, and a page whose process ended says so until the user loads it again.
 class WinDoc final : public QWidget, public Viewer
 {
     Q_OBJECT
@@ -42,7 +42,7 @@ private:
     void bindEditCommands();
     void usePage(ViewerPage *page);
     void load();
-    void replaceStuckPage();
+    void replaceStuckPage(bool answering);
     void showStopped(int status, int exitCode);
     void notePress(QEvent *event);
 
