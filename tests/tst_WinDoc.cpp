@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QOpenGLContext>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -147,6 +148,24 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Whether the view has drawn its page: text, dark on the page's white. The engine draws it in the
+// frames after the load.
+bool drawsItsPage(QWidget *view)
+{
+    return QTest::qWaitFor(
+        [view] {
+            const QImage picture = view->grab().toImage();
+            for (int y = 0; y < picture.height(); y += 2) {
+                for (int x = 0; x < picture.width(); x += 2) {
+                    if (qGray(picture.pixel(x, y)) < 64)
+                        return true;
+                }
+            }
+            return false;
+        },
+        30000);
 }
 
 // The link in row `row` of links.html, clicked as a user would.
@@ -321,6 +340,29 @@ private slots:
         QCOMPARE(titleOf(view), QStringLiteral("Other fixture"));
     }
 
+    void aSecondProgramInTheProcessLeavesTheEngineDrawing()
+    {
+        QWidget *first = viewerOn("page.html");
+        QVERIFY(first);
+        // The engine draws through the context shared with it for as long as it runs.
+        QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+        QVERIFY(shared);
+        QSignalSpy destroyed(shared, &QOpenGLContext::aboutToBeDestroyed);
+
+        auto earlier = std::exchange(session, std::make_unique<Session>());
+        QWidget *second = viewerOn("other.html");
+        QVERIFY(second);
+        QVERIFY(second != first);
+        QVERIFY(drawsItsPage(viewOf(second)));
+        QCOMPARE(QOpenGLContext::globalShareContext(), shared);
+        QCOMPARE(destroyed.count(), 0);
+
+        std::swap(session, earlier);
+        QCOMPARE(viewerOn("links.html"), first);
+        QVERIFY(drawsItsPage(viewOf(first)));
+        QCOMPARE(destroyed.count(), 0);
+    }
+
     void theViewFillsTheWindow()
     {
         QWidget *window = viewerOn("page.html");
@@ -492,11 +534,6 @@ private slots:
 
     void aLocalPageReadsOnlyItsOwnFolder()
     {
-        // What a folder lets through does not depend on how pages are drawn. Drawn by Mesa's software
-        // driver on Xvfb, the engine's GPU thread crashes in GLX about one run in ten once a page of
-        // this test has read its own image into a canvas.
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            QSKIP("the offscreen run checks this; Mesa's software GL crashes under it");
         QFETCH(QString, target);
         QFETCH(QString, report);
         QFETCH(bool, secretSent);

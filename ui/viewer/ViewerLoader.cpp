@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <link.h>
+#include <optional>
 #include <utility>
 
 QT_BEGIN_NAMESPACE
@@ -28,7 +29,12 @@ namespace {
 // start-up when asked (Qt::AA_ShareOpenGLContexts), which costs every start time and tens of
 // megabytes; made here, only a user who opens a page in the program pays for it.
 // Relies on Qt internals; checked with Qt 6.4.2 (Debian 12).
+// One for the process, whatever number of loaders: the engine's GPU thread keeps it as the share
+// context of every context it makes, so it is made at most once and, once made, kept until the
+// program ends. Made again (create() destroys the native context first), it leaves the engine
+// unable to make contexts, or crashing in the driver.
 QOpenGLContext *sharedContext = nullptr;
+std::optional<bool> sharedContextMade; // whether create() succeeded, once it was tried
 
 // Sets the shared context up without making it, before the engine is loaded: the engine warns when
 // it finds none, and making it loads the OpenGL driver, which waits until the checks that answer
@@ -55,9 +61,11 @@ void announceSharedContext()
     });
 }
 
+// Takes back a context announced for an engine that cannot start. One that was made stays: an
+// engine started by an earlier loader may draw through it, and the driver stays loaded anyway.
 void withdrawSharedContext()
 {
-    if (!sharedContext)
+    if (!sharedContext || sharedContext->isValid())
         return;
     qt_gl_set_global_share_context(nullptr);
     delete std::exchange(sharedContext, nullptr);
@@ -107,13 +115,15 @@ bool makeSharedContext()
 {
     if (!sharedContext)
         return true;
-    const QSet<QByteArray> before = loadedObjects();
-    const bool made = sharedContext->create();
-    for (const QByteArray &name : loadedObjects()) {
-        if (!name.isEmpty() && !before.contains(name))
-            dlopen(name.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    if (!sharedContextMade) {
+        const QSet<QByteArray> before = loadedObjects();
+        sharedContextMade = sharedContext->create();
+        for (const QByteArray &name : loadedObjects()) {
+            if (!name.isEmpty() && !before.contains(name))
+                dlopen(name.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
     }
-    return made || !viewDrawsThroughOpenGL();
+    return *sharedContextMade || !viewDrawsThroughOpenGL();
 }
 
 QString modulePath()
