@@ -49,6 +49,14 @@ bool passesInAFreshProcess(QByteArray *output)
     return finished && fresh.exitStatus() == QProcess::NormalExit && fresh.exitCode() == 0;
 }
 
+// Runs the rest of the test function in a process of its own instead, and passes on its result.
+#define IN_A_FRESH_PROCESS()                                                                                           \
+    if (!qEnvironmentVariableIsSet(freshProcess)) {                                                                    \
+        QByteArray output;                                                                                             \
+        QVERIFY2(passesInAFreshProcess(&output), output.constData());                                                  \
+        return;                                                                                                        \
+    }
+
 bool webEngineMapped()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -295,11 +303,7 @@ private slots:
     void theWebEngineLoadsOnlyWithTheFirstPage()
     {
         // Only a process that has shown no page can tell; this one may have shown some already.
-        if (!qEnvironmentVariableIsSet(freshProcess)) {
-            QByteArray output;
-            QVERIFY2(passesInAFreshProcess(&output), output.constData());
-            return;
-        }
+        IN_A_FRESH_PROCESS();
 
         QVERIFY(!webEngineMapped());
         session->pelk->showDocQuorl = false;
@@ -318,6 +322,68 @@ private slots:
         QCOMPARE(window->objectName(), QStringLiteral("WinDoc"));
         QCOMPARE(window->size(), QSize(628, 774));
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+
+    void aPauseInTypingReadiesTheEngineWithoutAWindow()
+    {
+        IN_A_FRESH_PROCESS();
+        QLineEdit *field = session->windows.mainWindow()->SearchField1();
+        QTest::keyClicks(field, QStringLiteral("Ab"));
+        QVERIFY(session->windows.viewerReadying());
+        QTRY_VERIFY_WITH_TIMEOUT(!session->windows.viewerReadying(), 30000);
+        // The engine runs, with its helpers, and no window was made for it.
+        QVERIFY(session->windows.viewerModuleLoaded());
+        QVERIFY(webEngineMapped());
+        QVERIFY(!webEngineHelpers().isEmpty());
+        QVERIFY(!session->windows.openViewerWindow());
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(window->objectName() != QLatin1String("WinDoc"), "a viewer window was made ahead");
+
+        // Typed on, the palette answers as before.
+        QTest::keyClick(field, Qt::Key_S);
+        QCOMPARE(session->windows.mainWindow()->languageList()->item(0)->text(), QStringLiteral("Abs"));
+
+        QWidget *window = viewerOn("page.html");
+        QVERIFY(window);
+        QCOMPARE(titleOf(viewOf(window)), QStringLiteral("Fixture page"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(628, 774));
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+
+    void typingInBrowserModeLoadsNoEngine()
+    {
+        IN_A_FRESH_PROCESS();
+        session->pelk->showDocQuorl = false;
+        QTest::keyClicks(session->windows.mainWindow()->SearchField1(), QStringLiteral("Abs"));
+        // Nothing waits for a pause: no check runs, and nothing is loaded later either.
+        QVERIFY(!session->windows.viewerReadying());
+        QVERIFY(webEngineHelpers().isEmpty());
+        QVERIFY(!webEngineMapped());
+    }
+
+    void aCheckThatFailsAheadChangesNothing()
+    {
+        IN_A_FRESH_PROCESS();
+        const QString helper = QStringLiteral("/nonexistent/QtWebEngineProcess");
+        qputenv("QTWEBENGINEPROCESS_PATH", helper.toLocal8Bit());
+        MessageLog log;
+        WinQuorl *main = session->windows.mainWindow();
+        QTest::keyClicks(main->SearchField1(), QStringLiteral("Abs"));
+        QTRY_VERIFY(!session->windows.viewerReadying());
+        QVERIFY(!webEngineMapped());
+        QVERIFY2(log.ownLines().isEmpty(), qPrintable(log.ownLines().join(u'\n')));
+
+        // The first choice goes to the browser and says why, once.
+        BrowserCatcher browser;
+        main->languageList()->setCurrentRow(0);
+        QTRY_COMPARE(browser.opened().size(), 1);
+        session->pelk->wordLook(QStringLiteral("Acos"));
+        QTRY_COMPARE(browser.opened().size(), 2);
+        QCOMPARE(log.ownLines().size(), 1);
+        QVERIFY2(log.ownLines().first().contains(helper + QStringLiteral(" is missing")),
+                 qPrintable(log.ownLines().first()));
+        QVERIFY(!webEngineMapped());
     }
 
     void aLocalPageLoads()
@@ -893,11 +959,7 @@ private slots:
     void aPageThatCannotStartAgainStopsThere()
     {
         // Without its zygotes, the engine starts no page for the rest of the process.
-        if (!qEnvironmentVariableIsSet(freshProcess)) {
-            QByteArray output;
-            QVERIFY2(passesInAFreshProcess(&output), output.constData());
-            return;
-        }
+        IN_A_FRESH_PROCESS();
         QWidget *window = viewerOn("page.html");
         QVERIFY(window);
         const QList<qint64> helpers = webEngineHelpers();

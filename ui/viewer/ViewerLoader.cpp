@@ -140,33 +140,72 @@ ViewerLoader::ViewerLoader(ViewerModule *module)
 
 ViewerLoader::~ViewerLoader() = default;
 
+void ViewerLoader::begin()
+{
+    if (!m_module && !m_check)
+        m_check = std::make_unique<WebEngineStartCheck>();
+}
+
+ViewerLoader::Next ViewerLoader::stepAhead()
+{
+    if (m_module || m_concluded)
+        return Next::Nothing;
+    begin();
+    // Nothing of the engine is loaded before every check has answered and found nothing in the way.
+    if (!m_check->allAnswered())
+        return Next::Poll;
+    if (m_check->found() != WebEngineStartCheck::Cause::None)
+        return Next::Nothing;
+    if (!m_loader) {
+        loadModule();
+        return Next::Step;
+    }
+    if (!m_plugin)
+        return Next::Nothing;
+    makeContext();
+    if (m_check->found() == WebEngineStartCheck::Cause::None)
+        m_module = m_plugin;
+    return Next::Nothing;
+}
+
 ViewerModule *ViewerLoader::module()
 {
-    if (m_module || m_tried)
+    if (m_module || m_concluded)
         return m_module;
-    m_tried = true;
-    WebEngineStartCheck check;
-    if (check.earlyCause() == WebEngineStartCheck::Cause::None) {
-        announceSharedContext();
-        // Loading the module maps the engine without starting it, so it goes on while the checks run.
-        m_loader = std::make_unique<QPluginLoader>(modulePath());
-        m_loader->load();
-    }
+    m_concluded = true;
+    begin();
+    // What was done ahead stands. Loading the module maps the engine without starting it, so it goes
+    // on while the checks run.
+    if (m_check->found() == WebEngineStartCheck::Cause::None && !m_loader)
+        loadModule();
     // The context is made once the checks that have answered by now find nothing in the way; the
     // helper, which takes tens of milliseconds to answer, goes on meanwhile.
-    WebEngineStartCheck::Cause cause = check.answered();
-    if (cause == WebEngineStartCheck::Cause::None) {
-        check.foundOpenGL(makeSharedContext());
-        cause = check.result();
-    }
-    if (cause != WebEngineStartCheck::Cause::None) {
+    if (m_check->answered() == WebEngineStartCheck::Cause::None)
+        makeContext();
+    if (m_check->result() != WebEngineStartCheck::Cause::None) {
         withdrawSharedContext();
-        qCWarning(lcViewer, "%s", qPrintable(check.explanation()));
+        qCWarning(lcViewer, "%s", qPrintable(m_check->explanation()));
         return nullptr;
     }
-    m_module = qobject_cast<ViewerModule *>(m_loader->instance());
+    m_module = m_plugin;
     if (!m_module)
         qCWarning(lcViewer, "pages open in the web browser: cannot load the viewer module: %s",
                   qPrintable(m_loader->errorString()));
     return m_module;
+}
+
+void ViewerLoader::loadModule()
+{
+    announceSharedContext();
+    m_loader = std::make_unique<QPluginLoader>(modulePath());
+    m_plugin = qobject_cast<ViewerModule *>(m_loader->instance());
+}
+
+void ViewerLoader::makeContext()
+{
+    if (std::exchange(m_contextTried, true))
+        return;
+    m_check->foundOpenGL(makeSharedContext());
+    if (m_check->found() != WebEngineStartCheck::Cause::None)
+        withdrawSharedContext();
 }
