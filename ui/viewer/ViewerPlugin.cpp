@@ -14,5 +14,7 @@ QObject *ViewerPlugin::prepare(const ViewerHost &host)
     DocSchemeHandler::registerScheme();
     auto *page = new ViewerPage(host.openInBrowser, nullptr);
     DocSchemeHandler::of(*page->profile(), host.documentationFolders);
+    // Starts the process that the first page is loaded in.
+    page->load(QUrl(QStringLiteral("about:blank")));
     return page;
 }
