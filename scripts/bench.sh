@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks on a real X server and prints each measurement beside its
 # yardstick. On demand only: nothing here is part of the test suite.
-#   QUORL_BENCH_RUNS   alternating pairs per start-up, first-use and viewer measurement (default 10)
+#   QUORL_BENCH_RUNS   alternating pairs per start-up, first-use, viewer and first-choice measurement (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
@@ -21,10 +21,12 @@ urlpath() {
 
 if [ -z "${QUORL_BENCH_BUILT:-}" ]; then
     scripts/install-deps.sh --tests
-    # The Einhugur pages come from the bench's own folder, which the benchmarks target fills, so that
-    # the first-use run reaches a local page through the program's real lookup.
+    # The Einhugur and language reference pages come from the bench's own folders, which the
+    # benchmarks target fills, so that the first-use and first-choice runs reach a local page through
+    # the program's real lookup.
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "-DQUORL_EINDOC=file://$(urlpath "$PWD/$build/bench/eindoc")"
+        "-DQUORL_EINDOC=file://$(urlpath "$PWD/$build/bench/eindoc")" \
+        "-DQUORL_LANGDOC=file://$(urlpath "$PWD/$build/bench/langdoc")"
     cmake --build "$build" --target benchmarks
     export QUORL_BENCH_BUILT=1
 fi
@@ -37,6 +39,7 @@ runs=${QUORL_BENCH_RUNS:-10}
 bin=$build/bin
 page=$PWD/tests/fixtures/page.html
 einhugurPage=$PWD/$build/bench/eindoc/Data/JSONDocument.html # the same page, as "JSONDocument"
+absPage=$PWD/$build/bench/langdoc/api/math/abs.html           # and as "Abs"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorl-bench.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
@@ -97,6 +100,24 @@ echo "== Viewer: choosing a name in a running program until its local page has l
 pairs viewer load_ms viewer_quorl viewer_bare "$page"
 echo "quorl $(column 1 "$tmp/viewer" 1) ms (viewer module load included), bare web view $(column 2 "$tmp/viewer" 1) ms:" \
     "median ratio per pair $(pairRatio 1 2 "$tmp/viewer") (aim 1.3)"
+
+# The first choice after typing, on the platform named (xcb or offscreen).
+firstChoice() {
+    local platform=$1 file=firstchoice-$1 k
+    echo "== First choice after typing ($platform): the program starts, \"Abs\" typed a letter each 150 ms, a pause of 1.5 s," \
+        "the name chosen, until its local page has loaded ($runs alternating pairs, medians)"
+    QT_QPA_PLATFORM=$platform pairs "$file" "choice_ms late_ms_1 late_ms_2 late_ms_3 late_max_ms" \
+        firstchoice_quorl firstchoice_bare "$absPage"
+    echo "quorl $(column 1 "$tmp/$file" 1) ms, bare web view made at start $(column 6 "$tmp/$file" 1) ms:" \
+        "median ratio per pair $(pairRatio 1 6 "$tmp/$file") (aim 1.2)"
+    echo "letters taken up late by (ms; quorl, then the bare program):" \
+        "$(for k in 2 3 4; do printf '%s ' "$(column $k "$tmp/$file" 2)"; done)/" \
+        "$(for k in 7 8 9; do printf '%s ' "$(column $k "$tmp/$file" 2)"; done)(aim: none over 50 ms)"
+    echo "latest letter of all runs: quorl $(awk '{ print $5 }' "$tmp/$file" | sort -n | tail -n 1) ms," \
+        "bare $(awk '{ print $10 }' "$tmp/$file" | sort -n | tail -n 1) ms"
+}
+firstChoice xcb
+firstChoice offscreen
 
 echo "== Memory over a long scripted run (resident KiB; should not keep growing)"
 $bin/soak 4000 "$page" "$PWD/tests/fixtures/other.html" 2>/dev/null | grep rss_kib

@@ -391,6 +391,18 @@ private slots:
             QCOMPARE(check.answered(), Cause::None);
             QCOMPARE(check.result(), Cause::HelperFails);
         }
+        {
+            // Asked without waiting, until its time is up.
+            EnvironmentVariable helper("QTWEBENGINEPROCESS_PATH",
+                                       QFile::encodeName(script(folder, QStringLiteral("slow"), "exec sleep 600")));
+            WebEngineStartCheck check(std::chrono::milliseconds{200});
+            QVERIFY(!check.allAnswered());
+            QCOMPARE(check.found(), Cause::None);
+            QTRY_VERIFY(check.allAnswered());
+            QCOMPARE(check.found(), Cause::HelperFails);
+            QVERIFY2(check.explanation().contains(QLatin1String("gives no answer within 200 ms")),
+                     qPrintable(check.explanation()));
+        }
         EnvironmentVariable helper("QTWEBENGINEPROCESS_PATH",
                                    QFile::encodeName(script(folder, QStringLiteral("failing"), "exit 1")));
         WebEngineStartCheck check;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QOpenGLContext>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -49,6 +50,14 @@ bool passesInAFreshProcess(QByteArray *output)
     *output = fresh.readAll();
     return finished && fresh.exitStatus() == QProcess::NormalExit && fresh.exitCode() == 0;
 }
+
+// Runs the rest of the test function in a process of its own instead, and passes on its result.
+#define IN_A_FRESH_PROCESS()                                                                                           \
+    if (!qEnvironmentVariableIsSet(freshProcess)) {                                                                    \
+        QByteArray output;                                                                                             \
+        QVERIFY2(passesInAFreshProcess(&output), output.constData());                                                  \
+        return;                                                                                                        \
+    }
 
 bool webEngineMapped()
 {
@@ -170,6 +179,24 @@ QString readerReport(bool targetRead)
 QRegularExpression freshPageLine()
 {
     return QRegularExpression(QStringLiteral("opens in a fresh page$"));
+}
+
+// Whether the view has drawn its page: text, dark on the page's white. The engine draws it in the
+// frames after the load.
+bool drawsItsPage(QWidget *view)
+{
+    return QTest::qWaitFor(
+        [view] {
+            const QImage picture = view->grab().toImage();
+            for (int y = 0; y < picture.height(); y += 2) {
+                for (int x = 0; x < picture.width(); x += 2) {
+                    if (qGray(picture.pixel(x, y)) < 64)
+                        return true;
+                }
+            }
+            return false;
+        },
+        30000);
 }
 
 // The link in row `row` of links.html, clicked as a user would.
@@ -339,11 +366,7 @@ private slots:
     void theWebEngineLoadsOnlyWithTheFirstPage()
     {
         // Only a process that has shown no page can tell; this one may have shown some already.
-        if (!qEnvironmentVariableIsSet(freshProcess)) {
-            QByteArray output;
-            QVERIFY2(passesInAFreshProcess(&output), output.constData());
-            return;
-        }
+        IN_A_FRESH_PROCESS();
 
         QVERIFY(!webEngineMapped());
         session->pelk->showDocQuorl = false;
@@ -364,6 +387,68 @@ private slots:
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
     }
 
+    void aPauseInTypingReadiesTheEngineWithoutAWindow()
+    {
+        IN_A_FRESH_PROCESS();
+        QLineEdit *field = session->windows.mainWindow()->SearchField1();
+        QTest::keyClicks(field, QStringLiteral("Ab"));
+        QVERIFY(session->windows.viewerReadying());
+        QTRY_VERIFY_WITH_TIMEOUT(!session->windows.viewerReadying(), 30000);
+        // The engine runs, with its helpers, and no window was made for it.
+        QVERIFY(session->windows.viewerModuleLoaded());
+        QVERIFY(webEngineMapped());
+        QVERIFY(!webEngineHelpers().isEmpty());
+        QVERIFY(!session->windows.openViewerWindow());
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(window->objectName() != QLatin1String("WinDoc"), "a viewer window was made ahead");
+
+        // Typed on, the palette answers as before.
+        QTest::keyClick(field, Qt::Key_S);
+        QCOMPARE(session->windows.mainWindow()->languageList()->item(0)->text(), QStringLiteral("Abs"));
+
+        QWidget *window = viewerOn("page.html");
+        QVERIFY(window);
+        QCOMPARE(titleOf(viewOf(window)), QStringLiteral("Fixture page"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(628, 774));
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+
+    void typingInBrowserModeLoadsNoEngine()
+    {
+        IN_A_FRESH_PROCESS();
+        session->pelk->showDocQuorl = false;
+        QTest::keyClicks(session->windows.mainWindow()->SearchField1(), QStringLiteral("Abs"));
+        // Nothing waits for a pause: no check runs, and nothing is loaded later either.
+        QVERIFY(!session->windows.viewerReadying());
+        QVERIFY(webEngineHelpers().isEmpty());
+        QVERIFY(!webEngineMapped());
+    }
+
+    void aCheckThatFailsAheadChangesNothing()
+    {
+        IN_A_FRESH_PROCESS();
+        const QString helper = QStringLiteral("/nonexistent/QtWebEngineProcess");
+        qputenv("QTWEBENGINEPROCESS_PATH", helper.toLocal8Bit());
+        MessageLog log;
+        WinQuorl *main = session->windows.mainWindow();
+        QTest::keyClicks(main->SearchField1(), QStringLiteral("Abs"));
+        QTRY_VERIFY(!session->windows.viewerReadying());
+        QVERIFY(!webEngineMapped());
+        QVERIFY2(log.ownLines().isEmpty(), qPrintable(log.ownLines().join(u'\n')));
+
+        // The first choice goes to the browser and says why, once.
+        BrowserCatcher browser;
+        main->languageList()->setCurrentRow(0);
+        QTRY_COMPARE(browser.opened().size(), 1);
+        session->pelk->wordLook(QStringLiteral("Acos"));
+        QTRY_COMPARE(browser.opened().size(), 2);
+        QCOMPARE(log.ownLines().size(), 1);
+        QVERIFY2(log.ownLines().first().contains(helper + QStringLiteral(" is missing")),
+                 qPrintable(log.ownLines().first()));
+        QVERIFY(!webEngineMapped());
+    }
+
     void aLocalPageLoads()
     {
         QWidget *window = viewerOn("page.html");
@@ -382,6 +467,29 @@ private slots:
         QCOMPARE(asked.first().first().toString(), fixture("other.html"));
         QVERIFY(showsPage(view, finished, QStringLiteral("other.html")));
         QCOMPARE(titleOf(view), QStringLiteral("Other fixture"));
+    }
+
+    void aSecondProgramInTheProcessLeavesTheEngineDrawing()
+    {
+        QWidget *first = viewerOn("page.html");
+        QVERIFY(first);
+        // The engine draws through the context shared with it for as long as it runs.
+        QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+        QVERIFY(shared);
+        QSignalSpy destroyed(shared, &QOpenGLContext::aboutToBeDestroyed);
+
+        auto earlier = std::exchange(session, std::make_unique<Session>());
+        QWidget *second = viewerOn("other.html");
+        QVERIFY(second);
+        QVERIFY(second != first);
+        QVERIFY(drawsItsPage(viewOf(second)));
+        QCOMPARE(QOpenGLContext::globalShareContext(), shared);
+        QCOMPARE(destroyed.count(), 0);
+
+        std::swap(session, earlier);
+        QCOMPARE(viewerOn("links.html"), first);
+        QVERIFY(drawsItsPage(viewOf(first)));
+        QCOMPARE(destroyed.count(), 0);
     }
 
     void theViewFillsTheWindow()
@@ -556,11 +664,6 @@ private slots:
 
     void aLocalPageReadsOnlyItsOwnFolder()
     {
-        // What a folder lets through does not depend on how pages are drawn. Drawn by Mesa's software
-        // driver on Xvfb, the engine's GPU thread crashes in GLX about one run in ten once a page of
-        // this test has read its own image into a canvas.
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            QSKIP("the offscreen run checks this; Mesa's software GL crashes under it");
         QFETCH(QString, target);
         QFETCH(QString, report);
         QFETCH(bool, secretSent);
@@ -669,8 +772,6 @@ private slots:
 
     void aFolderInsideAnotherIsReadOnlyByItsOwnPages()
     {
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            QSKIP("the offscreen run checks this; Mesa's software GL crashes under it");
         // Two folders outside every named one, the inner holding the secrets, each with the reader.
         QTemporaryDir root;
         const QString outer = root.filePath(QStringLiteral("outer"));
@@ -1097,11 +1198,7 @@ private slots:
     void aPageThatCannotStartAgainStopsThere()
     {
         // Without its zygotes, the engine starts no page for the rest of the process.
-        if (!qEnvironmentVariableIsSet(freshProcess)) {
-            QByteArray output;
-            QVERIFY2(passesInAFreshProcess(&output), output.constData());
-            return;
-        }
+        IN_A_FRESH_PROCESS();
         QWidget *window = viewerOn("page.html");
         QVERIFY(window);
         const QList<qint64> helpers = webEngineHelpers();

@@ -297,6 +297,54 @@ private slots:
         QCOMPARE(session->fakeViewers->last->loads.size(), 2);
     }
 
+    void aPauseInTypingReadiesTheViewerWithoutAWindow()
+    {
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("ab"));
+        QVERIFY(session->windows.viewerReadying());
+        QTRY_VERIFY(!session->windows.viewerReadying());
+        QCOMPARE(session->fakeViewers->prepared, 1);
+        QCOMPARE(session->fakeViewers->made, 0);
+        for (QWidget *other : QApplication::topLevelWidgets())
+            QVERIFY2(other == window || !other->isVisible(), qPrintable(other->objectName()));
+        // Readied once.
+        QTest::keyClick(window->SearchField1(), Qt::Key_S);
+        QTRY_VERIFY(!session->windows.viewerReadying());
+        QCOMPARE(session->fakeViewers->prepared, 1);
+
+        // The first choice's window takes what was readied, and loads as any first window does.
+        window->languageList()->setCurrentRow(0);
+        QCOMPARE(session->fakeViewers->made, 1);
+        QCOMPARE(session->fakeViewers->taken, 1);
+        const QString abs = session->pelk->links.lookup(u"Abs", QString());
+        QCOMPARE(session->fakeViewers->last->loads, (QStringList{abs, abs}));
+    }
+
+    void typingReadiesTheViewerOnlyWhilePagesGoToIt()
+    {
+        session->pelk->showDocQuorl = false;
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("abs"));
+        QVERIFY(!session->windows.viewerReadying());
+        QCOMPARE(session->fakeViewers->prepared, 0);
+
+        // Back in viewer mode, the next pause readies it.
+        session->pelk->showDocQuorl = true;
+        QTest::keyClick(window->SearchField1(), Qt::Key_Backspace);
+        QVERIFY(session->windows.viewerReadying());
+        QTRY_COMPARE(session->fakeViewers->prepared, 1);
+        QCOMPARE(session->fakeViewers->made, 0);
+    }
+
+    void aChoiceBeforeThePauseMakesTheWindowAsBefore()
+    {
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("abs"));
+        window->languageList()->setCurrentRow(0);
+        QCOMPARE(session->fakeViewers->made, 1);
+        QCOMPARE(session->fakeViewers->taken, 0);
+        // An open viewer needs nothing readied.
+        QTRY_VERIFY(!session->windows.viewerReadying());
+        QCOMPARE(session->fakeViewers->prepared, 0);
+    }
+
     void aBrowserThatFailsLeavesThePageToTheViewer_data()
     {
         QTest::addColumn<int>("exitStatus");

@@ -176,6 +176,7 @@ void WinQuorl::SearchField1_TextChanged()
     quorlLib &library = m_windows.pelk();
     library.wChars = m_searchField->text();
     library.searchChar(library.wChars);
+    m_windows.searchEdited();
 }
 
 bool WinQuorl::Label1_MouseDown()

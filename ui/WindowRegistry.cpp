@@ -16,6 +16,12 @@ Q_LOGGING_CATEGORY(lcApp, "quorl.app")
 WindowRegistry::WindowRegistry(const std::unique_ptr<quorlLib> &pelk, ViewerModule *viewerModule)
     : m_pelk(pelk)
     , m_viewerLoader(viewerModule)
+    , m_viewerWarmUp(
+          m_viewerLoader, [this] { return m_pelk && m_pelk->showDocQuorl; },
+          [this](ViewerModule &module) {
+              if (!m_viewer)
+                  m_viewerAhead.reset(module.prepare(viewerHost()));
+          })
 { }
 
 WindowRegistry::~WindowRegistry()
@@ -62,15 +68,18 @@ winPref *WindowRegistry::openPreferencesWindow() const
 QWidget *WindowRegistry::viewerWindow()
 {
     if (!m_viewer) {
-        if (ViewerModule *module = m_viewerLoader.module()) {
-            m_viewer = module->createViewer({[this] { return pelk().wLink; },
-                                             [this](const QUrl &address) { handToBrowser(address); },
-                                             {{QStringLiteral("langdoc"), BuiltInCatalogues::langDoc.toString()},
-                                              {QStringLiteral("mbsdoc"), BuiltInCatalogues::mbsDoc.toString()},
-                                              {QStringLiteral("eindoc"), BuiltInCatalogues::einDoc.toString()}}});
-        }
+        if (ViewerModule *module = m_viewerLoader.module())
+            m_viewer = module->createViewer(viewerHost(), m_viewerAhead.release());
     }
     return m_viewer;
+}
+
+ViewerHost WindowRegistry::viewerHost()
+{
+    return {[this] { return pelk().wLink; }, [this](const QUrl &address) { handToBrowser(address); },
+            {{QStringLiteral("langdoc"), BuiltInCatalogues::langDoc.toString()},
+             {QStringLiteral("mbsdoc"), BuiltInCatalogues::mbsDoc.toString()},
+             {QStringLiteral("eindoc"), BuiltInCatalogues::einDoc.toString()}}};
 }
 
 void WindowRegistry::showResults(const QStringList &names)

@@ -3,6 +3,8 @@
 #include "BrowserLauncher.h"
 #include "LibraryFront.h"
 #include "ViewerLoader.h"
+#include "ViewerModule.h"
+#include "ViewerWarmUp.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +12,6 @@
 #include <memory>
 
 class QUrl;
-class ViewerModule;
 class WinQuorl;
 class quorlLib;
 class winPref;
@@ -40,8 +41,13 @@ public:
     winPref *openPreferencesWindow() const;
     QWidget *openViewerWindow() const { return m_viewer; }
     bool viewerModuleLoaded() const { return m_viewerLoader.loaded(); }
+    // Whether the viewer is being readied as the user types.
+    bool viewerReadying() const { return m_viewerWarmUp.busy(); }
     // Where addresses go to the web browser.
     BrowserLauncher &browser() { return m_browser; }
+
+    // The user edited the search text; meanwhile the viewer is readied, while pages go to it.
+    void searchEdited() { m_viewerWarmUp.typed(); }
 
     void showResults(const QStringList &names) override;
     void showInViewer() override;
@@ -52,9 +58,13 @@ private:
     bool showViewer();
     // What the viewer does not show itself, such as a download.
     void handToBrowser(const QUrl &address);
+    ViewerHost viewerHost();
 
     const std::unique_ptr<quorlLib> &m_pelk;
     ViewerLoader m_viewerLoader;
+    // What the engine readied for the next viewer window, until that window takes it.
+    std::unique_ptr<QObject> m_viewerAhead;
+    ViewerWarmUp m_viewerWarmUp;
     BrowserLauncher m_browser;
     QPointer<WinQuorl> m_main;
     QPointer<winPref> m_preferences;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <link.h>
+#include <optional>
 #include <utility>
 
 QT_BEGIN_NAMESPACE
@@ -28,7 +29,12 @@ namespace {
 // start-up when asked (Qt::AA_ShareOpenGLContexts), which costs every start time and tens of
 // megabytes; made here, only a user who opens a page in the program pays for it.
 // Relies on Qt internals; checked with Qt 6.4.2 (Debian 12).
+// One for the process, whatever number of loaders: the engine's GPU thread keeps it as the share
+// context of every context it makes, so it is made at most once and, once made, kept until the
+// program ends. Made again (create() destroys the native context first), it leaves the engine
+// unable to make contexts, or crashing in the driver.
 QOpenGLContext *sharedContext = nullptr;
+std::optional<bool> sharedContextMade; // whether create() succeeded, once it was tried
 
 // Sets the shared context up without making it, before the engine is loaded: the engine warns when
 // it finds none, and making it loads the OpenGL driver, which waits until the checks that answer
@@ -55,9 +61,11 @@ void announceSharedContext()
     });
 }
 
+// Takes back a context announced for an engine that cannot start. One that was made stays: an
+// engine started by an earlier loader may draw through it, and the driver stays loaded anyway.
 void withdrawSharedContext()
 {
-    if (!sharedContext)
+    if (!sharedContext || sharedContext->isValid())
         return;
     qt_gl_set_global_share_context(nullptr);
     delete std::exchange(sharedContext, nullptr);
@@ -107,13 +115,15 @@ bool makeSharedContext()
 {
     if (!sharedContext)
         return true;
-    const QSet<QByteArray> before = loadedObjects();
-    const bool made = sharedContext->create();
-    for (const QByteArray &name : loadedObjects()) {
-        if (!name.isEmpty() && !before.contains(name))
-            dlopen(name.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    if (!sharedContextMade) {
+        const QSet<QByteArray> before = loadedObjects();
+        sharedContextMade = sharedContext->create();
+        for (const QByteArray &name : loadedObjects()) {
+            if (!name.isEmpty() && !before.contains(name))
+                dlopen(name.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
     }
-    return made || !viewDrawsThroughOpenGL();
+    return *sharedContextMade || !viewDrawsThroughOpenGL();
 }
 
 QString modulePath()
@@ -130,33 +140,72 @@ ViewerLoader::ViewerLoader(ViewerModule *module)
 
 ViewerLoader::~ViewerLoader() = default;
 
+void ViewerLoader::begin()
+{
+    if (!m_module && !m_check)
+        m_check = std::make_unique<WebEngineStartCheck>();
+}
+
+ViewerLoader::Next ViewerLoader::stepAhead()
+{
+    if (m_module || m_concluded)
+        return Next::Nothing;
+    begin();
+    // Nothing of the engine is loaded before every check has answered and found nothing in the way.
+    if (!m_check->allAnswered())
+        return Next::Poll;
+    if (m_check->found() != WebEngineStartCheck::Cause::None)
+        return Next::Nothing;
+    if (!m_loader) {
+        loadModule();
+        return Next::Step;
+    }
+    if (!m_plugin)
+        return Next::Nothing;
+    makeContext();
+    if (m_check->found() == WebEngineStartCheck::Cause::None)
+        m_module = m_plugin;
+    return Next::Nothing;
+}
+
 ViewerModule *ViewerLoader::module()
 {
-    if (m_module || m_tried)
+    if (m_module || m_concluded)
         return m_module;
-    m_tried = true;
-    WebEngineStartCheck check;
-    if (check.earlyCause() == WebEngineStartCheck::Cause::None) {
-        announceSharedContext();
-        // Loading the module maps the engine without starting it, so it goes on while the checks run.
-        m_loader = std::make_unique<QPluginLoader>(modulePath());
-        m_loader->load();
-    }
+    m_concluded = true;
+    begin();
+    // What was done ahead stands. Loading the module maps the engine without starting it, so it goes
+    // on while the checks run.
+    if (m_check->found() == WebEngineStartCheck::Cause::None && !m_loader)
+        loadModule();
     // The context is made once the checks that have answered by now find nothing in the way; the
     // helper, which takes tens of milliseconds to answer, goes on meanwhile.
-    WebEngineStartCheck::Cause cause = check.answered();
-    if (cause == WebEngineStartCheck::Cause::None) {
-        check.foundOpenGL(makeSharedContext());
-        cause = check.result();
-    }
-    if (cause != WebEngineStartCheck::Cause::None) {
+    if (m_check->answered() == WebEngineStartCheck::Cause::None)
+        makeContext();
+    if (m_check->result() != WebEngineStartCheck::Cause::None) {
         withdrawSharedContext();
-        qCWarning(lcViewer, "%s", qPrintable(check.explanation()));
+        qCWarning(lcViewer, "%s", qPrintable(m_check->explanation()));
         return nullptr;
     }
-    m_module = qobject_cast<ViewerModule *>(m_loader->instance());
+    m_module = m_plugin;
     if (!m_module)
         qCWarning(lcViewer, "pages open in the web browser: cannot load the viewer module: %s",
                   qPrintable(m_loader->errorString()));
     return m_module;
+}
+
+void ViewerLoader::loadModule()
+{
+    announceSharedContext();
+    m_loader = std::make_unique<QPluginLoader>(modulePath());
+    m_plugin = qobject_cast<ViewerModule *>(m_loader->instance());
+}
+
+void ViewerLoader::makeContext()
+{
+    if (std::exchange(m_contextTried, true))
+        return;
+    m_check->foundOpenGL(makeSharedContext());
+    if (m_check->found() != WebEngineStartCheck::Cause::None)
+        withdrawSharedContext();
 }

@@ -12,5 +12,6 @@ class ViewerPlugin final : public QObject, public ViewerModule
     Q_INTERFACES(ViewerModule)
 
 public:
-    QWidget *createViewer(ViewerHost host) override;
+    QWidget *createViewer(ViewerHost host, QObject *prepared) override;
+    QObject *prepare(const ViewerHost &host) override;
 };

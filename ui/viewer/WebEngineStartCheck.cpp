@@ -76,6 +76,8 @@ bool engineSwitch(const QStringList &arguments, QLatin1String name)
     return false;
 }
 
+using Namespaces = WebEngineStartCheck::Namespaces;
+
 // What the probe's child processes may do: system calls only, being children of a threaded process.
 bool writeWhole(const char *path, const char *text, int size)
 {
@@ -92,15 +94,29 @@ pid_t forkInto(unsigned long namespaces)
     return pid_t(syscall(SYS_clone, namespaces | SIGCHLD, nullptr, nullptr, nullptr, nullptr));
 }
 
-// The child's exit status; -1 when it did not exit.
-int exitStatus(pid_t child)
+constexpr int stillRunning = -2;
+
+// The child's exit status; -1 when it did not exit. With WNOHANG among `options`, stillRunning
+// while it runs.
+int exitStatus(pid_t child, int options = 0)
 {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, options)) < 0) {
         if (errno != EINTR)
             return -1;
     }
+    if (ended == 0)
+        return stillRunning;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The probe's answer from its exit status.
+Namespaces namespacesOf(int status)
+{
+    if (status < int(Namespaces::Usable) || status > int(Namespaces::Refused))
+        return Namespaces::Refused;
+    return Namespaces(status);
 }
 
 bool canForkInto(unsigned long namespaces)
@@ -111,7 +127,6 @@ bool canForkInto(unsigned long namespaces)
     return child > 0 && exitStatus(child) == 0;
 }
 
-using Namespaces = WebEngineStartCheck::Namespaces;
 
 struct IdMaps {
     char uid[32];
@@ -241,14 +256,12 @@ WebEngineStartCheck::Namespaces WebEngineStartCheck::namespaceProbeResult(pid_t 
     // A probe that could not be made taught nothing; the engine will meet the same shortage.
     if (probe < 0)
         return Namespaces::Usable;
-    const int status = exitStatus(probe);
-    if (status < int(Namespaces::Usable) || status > int(Namespaces::Refused))
-        return Namespaces::Refused;
-    return Namespaces(status);
+    return namespacesOf(exitStatus(probe));
 }
 
 WebEngineStartCheck::WebEngineStartCheck(std::chrono::milliseconds helperTimeout)
     : m_helperTimeout(helperTimeout)
+    , m_helperDeadline(helperTimeout)
 {
     const QStringList arguments = QCoreApplication::arguments();
     m_findings = {uint(geteuid()),
@@ -302,11 +315,32 @@ void WebEngineStartCheck::endHelper()
         m_helper->waitForFinished();
 }
 
+bool WebEngineStartCheck::hearNamespaceProbe(bool wait)
+{
+    if (m_namespaceProbe <= 0)
+        return true;
+    const int status = exitStatus(m_namespaceProbe, wait ? 0 : WNOHANG);
+    if (status == stillRunning)
+        return false;
+    m_namespaceProbe = -1;
+    m_findings.namespaces = namespacesOf(status);
+    return true;
+}
+
 bool WebEngineStartCheck::hearHelper(int waitMs)
 {
+    if (!m_helper || m_helperAnswered)
+        return true;
     m_helper->waitForFinished(waitMs);
-    if (m_helper->state() != QProcess::NotRunning)
-        return false;
+    if (m_helper->state() != QProcess::NotRunning) {
+        if (!m_helperDeadline.hasExpired())
+            return false;
+        m_helperAnswered = true;
+        endHelper();
+        m_findings.helper = Helper::Fails;
+        m_helperFailure = QStringLiteral("gives no answer within %1 ms").arg(m_helperTimeout.count());
+        return true;
+    }
     m_helperAnswered = true;
     endHelper();
     m_findings.helper = Helper::Fails;
@@ -321,24 +355,23 @@ bool WebEngineStartCheck::hearHelper(int waitMs)
     return true;
 }
 
+bool WebEngineStartCheck::allAnswered()
+{
+    const bool probe = hearNamespaceProbe(false);
+    return hearHelper(0) && probe;
+}
+
 WebEngineStartCheck::Cause WebEngineStartCheck::answered()
 {
-    if (m_namespaceProbe > 0)
-        m_findings.namespaces = namespaceProbeResult(std::exchange(m_namespaceProbe, -1));
-    if (m_helper && !m_helperAnswered)
-        hearHelper(0);
+    hearNamespaceProbe(true);
+    hearHelper(0);
     return cause(m_findings);
 }
 
 WebEngineStartCheck::Cause WebEngineStartCheck::result()
 {
-    answered();
-    if (m_helper && !m_helperAnswered && !hearHelper(int(m_helperTimeout.count()))) {
-        m_helperAnswered = true;
-        endHelper();
-        m_findings.helper = Helper::Fails;
-        m_helperFailure = QStringLiteral("gives no answer within %1 ms").arg(m_helperTimeout.count());
-    }
+    hearNamespaceProbe(true);
+    while (!hearHelper(int(m_helperDeadline.remainingTime()))) { }
     return cause(m_findings);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -73,12 +74,17 @@ public:
 
     // Starts the checks this process needs. The helper and the sandbox probe run in child
     // processes meanwhile, so that the caller can do its own work before result() waits for them,
-    // for the helper at most `helperTimeout`.
+    // for the helper at most `helperTimeout` from now.
     explicit WebEngineStartCheck(std::chrono::milliseconds helperTimeout = std::chrono::seconds(2));
     ~WebEngineStartCheck();
 
     // Known without waiting: what keeps the engine from starting before any check runs.
     Cause earlyCause() const { return m_early; }
+    // What the checks have found so far, without asking them again.
+    Cause found() const { return cause(m_findings); }
+    // Whether every check has answered, asked without waiting; a helper whose time is up has
+    // answered as failing.
+    bool allAnswered();
     // What is known by now to keep the engine from starting: waits for the sandbox probe, which
     // answers within milliseconds, and takes the helper's answer only if it has given one.
     Cause answered();
@@ -94,11 +100,14 @@ private:
     // The probe above in two halves, so that it runs while the caller works; -1: none made.
     static pid_t startNamespaceProbe();
     static Namespaces namespaceProbeResult(pid_t probe);
-    // Takes the helper's answer if it gives one within `waitMs`.
+    // Takes the probe's answer if it has ended, or waits for it.
+    bool hearNamespaceProbe(bool wait);
+    // Takes the helper's answer if it gives one within `waitMs`, or its time is up.
     bool hearHelper(int waitMs);
     void endHelper();
 
     const std::chrono::milliseconds m_helperTimeout;
+    QDeadlineTimer m_helperDeadline;
     Findings m_findings;
     Cause m_early = Cause::None;
     std::unique_ptr<QProcess> m_helper;

@@ -26,7 +26,7 @@ constexpr Qt::Edges allEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::
 
 } // namespace
 
-WinDoc::WinDoc(ViewerHost host)
+WinDoc::WinDoc(ViewerHost host, ViewerPage *prepared)
     : m_host(std::move(host))
 {
     setObjectName(QStringLiteral("WinDoc"));
@@ -52,7 +52,9 @@ WinDoc::WinDoc(ViewerHost host)
     m_stopped->hide();
     // Presses reach the view's inner widget, which the view makes and remakes itself.
     m_docviewer->installEventFilter(this);
-    usePage(new ViewerPage(m_host.openInBrowser, m_docviewer));
+    if (prepared)
+        prepared->setParent(m_docviewer);
+    usePage(prepared ? prepared : new ViewerPage(m_host.openInBrowser, m_docviewer));
     m_folders = &DocSchemeHandler::of(*m_page->profile(), m_host.documentationFolders).folders();
     // Taken for the whole profile, which serves only the viewer, and given to the page shown: a
     // download can arrive after the page that started it is gone, and Qt 6.4 then cannot name that

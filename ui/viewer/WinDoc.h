@@ -22,7 +22,8 @@ class WinDoc final : public QWidget, public Viewer
     Q_INTERFACES(Viewer)
 
 public:
-    explicit WinDoc(ViewerHost host);
+    // Shows its pages in `prepared`, a page made ahead for the host, when there is one.
+    explicit WinDoc(ViewerHost host, ViewerPage *prepared = nullptr);
     ~WinDoc() override;
 
     QPushButton *PushButton2() const { return m_pushButton2; }
