@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks on a real X server and prints each measurement beside its
 # yardstick. On demand only: nothing here is part of the test suite.
-#   QUORL_BENCH_RUNS   alternating pairs per start-up, first-use, viewer and first-choice measurement (default 10)
+#   QUORL_BENCH_RUNS   alternating pairs per measurement of whole programs (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
@@ -31,7 +31,8 @@ if [ -z "${QUORL_BENCH_BUILT:-}" ]; then
     export QUORL_BENCH_BUILT=1
 fi
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+    # Under a window manager, as a desktop stacks and focuses the windows.
+    exec tests/under_wm.sh "$0" "$@"
 fi
 # Chromium refuses to start as root with its sandbox on.
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1

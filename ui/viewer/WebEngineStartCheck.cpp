@@ -127,7 +127,6 @@ bool canForkInto(unsigned long namespaces)
     return child > 0 && exitStatus(child) == 0;
 }
 
-
 struct IdMaps {
     char uid[32];
     char gid[32];
