@@ -8,4 +8,4 @@ shift 2
 export QT_SCALE_FACTOR=$scale
 # under_wm.sh then starts no X server of its own, only the window manager on this one.
 export QUORL_UNDER_WM=1
-exec xvfb-run -a -s "-screen 0 ${size}x24" "$(dirname "$0")/under_wm.sh" "$@"
+exec "$(dirname "$0")/virtual_x.sh" "${size}x24" "$(dirname "$0")/under_wm.sh" "$@"

@@ -3,7 +3,7 @@
 # desktop would stack and focus its windows.
 if [ -z "${QUORL_UNDER_WM:-}" ]; then
     export QUORL_UNDER_WM=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+    exec "$(dirname "$0")/virtual_x.sh" 1280x1024x24 "$0" "$@"
 fi
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
