@@ -30,7 +30,20 @@ private slots:
         QTest::newRow("upper-case extension") << "A.HTML" << page << utf8;
         QTest::newRow("server-side include page") << "class-jsonmbs.shtml" << page << utf8;
         QTest::newRow("server-side include page without a doctype") << "a.shtm" << plainPage << utf8;
-        QTest::newRow("no extension, html") << "README" << page << utf8;
+        // By its content, a file is never a page to render, nor are its scripts run.
+        QTest::newRow("no extension, html") << "index" << page << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("a name the desktop knows, html") << "README" << page << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("unknown extension, html") << "page.vava" << page << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("no extension, XHTML")
+            << "page"
+            << QByteArray("<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>x</body></html>")
+            << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("no extension, SVG")
+            << "picture" << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><script>alert(1)</script></svg>")
+            << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("no extension, shell script")
+            << "configure" << QByteArray("#!/bin/sh\necho Größe\n") << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("server-side include page of text") << "notes.shtml" << QByteArray("Größe\n") << utf8;
         QTest::newRow("no extension, text")
             << "LICENSE" << QByteArray("Größe\n") << QByteArray("text/plain; charset=utf-8");
         QTest::newRow("no extension, image")

@@ -1046,28 +1046,35 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("title"); // empty: a text file, which has none
+        QTest::addColumn<QString>("text");  // empty: "Größe"
         QTest::newRow("server-side include page")
-            << QStringLiteral("page.shtml") << QStringLiteral("Server-side include: Größe");
-        QTest::newRow("no extension") << QStringLiteral("index") << QStringLiteral("No extension: Größe");
+            << QStringLiteral("page.shtml") << QStringLiteral("Server-side include: Größe") << QString();
+        // As text, as the engine shows a file: page: no page is made of a file by its content.
+        QFile index(QStringLiteral(QUORL_FIXTURES "/types/index"));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        const QString source = QString::fromUtf8(index.readAll()).trimmed();
+        QTest::newRow("no extension") << QStringLiteral("index") << QString() << source;
+        QTest::newRow("unknown extension") << QStringLiteral("index.vava") << QString() << source;
         QTest::newRow("UTF-8 without a charset")
-            << QStringLiteral("unmarked.html") << QStringLiteral("Unmarked: Größe");
-        QTest::newRow("UTF-8 text") << QStringLiteral("text.txt") << QString();
+            << QStringLiteral("unmarked.html") << QStringLiteral("Unmarked: Größe") << QString();
+        QTest::newRow("UTF-8 text") << QStringLiteral("text.txt") << QString() << QString();
         QTest::newRow("UTF-8 with a keywords meta that mentions charset")
-            << QStringLiteral("keywords.html") << QStringLiteral("Keywords: Größe");
+            << QStringLiteral("keywords.html") << QStringLiteral("Keywords: Größe") << QString();
         QTest::newRow("UTF-8 with a commented-out declaration")
-            << QStringLiteral("commented.html") << QStringLiteral("Commented out: Größe");
+            << QStringLiteral("commented.html") << QStringLiteral("Commented out: Größe") << QString();
     }
 
     void localFilesShowAsFilePagesDid()
     {
         QFETCH(QString, page);
         QFETCH(QString, title);
+        QFETCH(QString, text);
         QWidget *window = viewerOn(QStringLiteral("types/") + page);
         QVERIFY(window);
         if (!title.isEmpty())
             QVERIFY2(titleBecomes(viewOf(window), title), qPrintable(titleOf(viewOf(window))));
         QVERIFY(copyAll(window));
-        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Größe"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), text.isEmpty() ? QStringLiteral("Größe") : text);
     }
 
     // Latin-1 pages whose first accent or declaration lies far into the file.

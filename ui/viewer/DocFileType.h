@@ -5,8 +5,9 @@
 #include <QStringView>
 
 // The content type a local documentation file is served with, so that it shows as the engine shows
-// a file: page: typed by its name, by its content where the name says nothing useful, and text read
-// as UTF-8 where the file does not say otherwise and is UTF-8 throughout.
+// a file: page: typed by its name, by its content where the name says nothing useful (a page only by
+// its name, never by its content), and text read as UTF-8 where the file does not say otherwise and
+// is UTF-8 throughout. It takes time in proportion to the file's size.
 class DocFileType final
 {
 public:
