@@ -1,3 +1,4 @@
+#include "DocFileType.h"
 #include "HttpServer.h"
 #include "MessageLog.h"
 #include "Session.h"
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -217,6 +219,35 @@ bool copyAll(QWidget *window)
     window->findChild<QAction *>(QStringLiteral("EditCopy"))->trigger();
     return true;
 }
+
+// Writes `content` to the file `name` in `folder`, and gives its address; empty if it could not.
+QString writtenPage(const QTemporaryDir &folder, const QString &name, const QByteArray &content)
+{
+    QFile page(folder.filePath(name));
+    if (!page.open(QIODevice::WriteOnly) || page.write(content) != content.size())
+        return {};
+    return QUrl::fromLocalFile(page.fileName()).toString();
+}
+
+// The longest the GUI thread, where the palette answers, has gone without serving a timer, while
+// this lives.
+class GuiThreadWatch final
+{
+public:
+    GuiThreadWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_timer.start(5);
+        m_since.start();
+    }
+
+    qint64 longestGapMs() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
 
 } // namespace
 
@@ -1094,14 +1125,79 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QTemporaryDir folder;
-        QFile page(folder.filePath(QStringLiteral("latin1.html")));
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        QCOMPARE(page.write(content), content.size());
-        page.close();
-        QWidget *window = viewerOn(QUrl::fromLocalFile(page.fileName()).toString());
+        QWidget *window = viewerOn(writtenPage(folder, QStringLiteral("latin1.html"), content));
         QVERIFY(window);
         QVERIFY(copyAll(window));
         QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("café über"));
+    }
+
+    // A declaration counts where the engine honours it, and only there.
+    void declaredPagesShowAsTheirAuthorWroteThem_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text"); // its first line
+        const QByteArray utf8 = "<p>Größe café</p>";
+        QTest::newRow("a charset up to a '/'") << QByteArray("<meta charset=utf-8/>") << utf8 << "Größe café";
+        QTest::newRow("a charset of no encoding") << QByteArray("<meta charset=\"bogus\">") << utf8 << "Größe café";
+        QTest::newRow("a Content-Type's label and a comma")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8,\">") << utf8
+            << "Größe café";
+        QTest::newRow("a charset after <plaintext>")
+            << QByteArray() << utf8 + "<plaintext><meta charset=\"iso-8859-1\">"
+            << "Größe café";
+        // Latin-1 whose bytes happen to be UTF-8 as well: only its declaration tells.
+        QTest::newRow("Latin-1 with \\v around the '=' of its Content-Type")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset\v=iso-8859-1\">")
+            << QByteArray("<p>Gr\xC3\xB6\xC3\xA9</p>") << "GrÃ¶Ã©";
+    }
+
+    void declaredPagesShowAsTheirAuthorWroteThem()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        QWidget *window = viewerOn(
+            writtenPage(folder, QStringLiteral("declared.html"),
+                        "<!DOCTYPE html>\n<html><head>" + head + "</head><body>" + body + "</body></html>\n"));
+        QVERIFY(window);
+        QVERIFY(copyAll(window));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0), text);
+    }
+
+    // Pages that took the program time in the square of their size to type, on its GUI thread.
+    void aLargePageShowsWhileThePaletteAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray head = "<!DOCTYPE html><html><head><title>C</title>";
+        const QByteArray body = "</head><body><p>Shown</p></body></html>";
+        QTest::newRow("512 KiB of comments in its head") << head + QByteArray("<!---->").repeated(74898) + body;
+        // As large as a file read whole is, UTF-8 beyond ASCII throughout.
+        const QByteArray comment = "<!--Größe-->";
+        QTest::newRow("16 MiB of comments in its head")
+            << head + comment.repeated((DocFileType::readSize - head.size() - body.size() - 1) / comment.size()) + body;
+    }
+
+    void aLargePageShowsWhileThePaletteAnswers()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(content.size() < DocFileType::readSize);
+        QTemporaryDir folder;
+        const QString address = writtenPage(folder, QStringLiteral("large.html"), content);
+        QWidget *window = viewerOn("page.html");
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
+        QElapsedTimer shown;
+        GuiThreadWatch watch;
+        shown.start();
+        display(address);
+        QVERIFY(showsPage(view, finished, QStringLiteral("large.html")));
+        qInfo("shown after %lld ms; the GUI thread's longest gap %lld ms", shown.elapsed(), watch.longestGapMs());
+        QVERIFY2(shown.elapsed() < 20000, qPrintable(QString::number(shown.elapsed())));
+        QVERIFY2(watch.longestGapMs() < 1000, qPrintable(QString::number(watch.longestGapMs())));
+        QCOMPARE(titleOf(view), QStringLiteral("C"));
     }
 
     void aSlowSiteIsLeftToLoad_data()
@@ -1176,7 +1272,8 @@ private slots:
         }));
 
         MessageLog log;
-        QVERIFY(choiceShows(view, server.address() + QStringLiteral("/files/other.html"), QStringLiteral("other.html")));
+        QVERIFY(
+            choiceShows(view, server.address() + QStringLiteral("/files/other.html"), QStringLiteral("other.html")));
         QCOMPARE(titleOf(view), QStringLiteral("Other fixture"));
         QCOMPARE(log.ownLines().size(), 1);
         QCOMPARE(log.count(freshPageLine()), 1);

@@ -2,6 +2,7 @@
 
 #include "CharsetDeclaration.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -56,4 +57,12 @@ QByteArray DocFileType::contentType(QStringView fileName, QByteArrayView content
         && !(type == QLatin1String("text/html") && CharsetDeclaration::foundIn(content)) && content.isValidUtf8())
         result += "; charset=utf-8";
     return result;
+}
+
+QByteArray DocFileType::contentTypeOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return contentType(path, file.read(readSize));
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 // The content type a local documentation file is served with, so that it shows as the engine shows
@@ -17,4 +18,6 @@ public:
 
     // `content`: the file, or its first readSize bytes.
     static QByteArray contentType(QStringView fileName, QByteArrayView content);
+    // The type of the file at `path`, read for it; empty if it cannot be read.
+    static QByteArray contentTypeOfFile(const QString &path);
 };
