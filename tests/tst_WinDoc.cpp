@@ -1195,8 +1195,10 @@ private slots:
         display(address);
         QVERIFY(showsPage(view, finished, QStringLiteral("large.html")));
         qInfo("shown after %lld ms; the GUI thread's longest gap %lld ms", shown.elapsed(), watch.longestGapMs());
-        QVERIFY2(shown.elapsed() < 20000, qPrintable(QString::number(shown.elapsed())));
-        QVERIFY2(watch.longestGapMs() < 1000, qPrintable(QString::number(watch.longestGapMs())));
+        // Bounds for a busy machine: a showing takes well under a second, and the GUI thread is
+        // kept tens of milliseconds at most, as by any page.
+        QVERIFY2(shown.elapsed() < 10000, qPrintable(QString::number(shown.elapsed())));
+        QVERIFY2(watch.longestGapMs() < 500, qPrintable(QString::number(watch.longestGapMs())));
         QCOMPARE(titleOf(view), QStringLiteral("C"));
     }
 
@@ -1304,8 +1306,7 @@ private slots:
         }));
 
         MessageLog log;
-        QVERIFY(
-            choiceShows(view, server.address() + QStringLiteral("/files/other.html"), QStringLiteral("other.html")));
+        QVERIFY(choiceShows(view, server.address() + QStringLiteral("/files/other.html"), QStringLiteral("other.html")));
         QCOMPARE(titleOf(view), QStringLiteral("Other fixture"));
         QCOMPARE(log.ownLines().size(), 1);
         QCOMPARE(log.count(freshPageLine()), 1);
