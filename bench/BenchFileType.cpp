@@ -1,5 +1,5 @@
-// How long typing a local file takes, off the GUI thread: in proportion to its size, a few tens of
-// milliseconds for the largest file read whole (16 MiB), whatever it holds.
+// How long typing a local file takes, off the GUI thread: in proportion to its size, about a tenth
+// of a second at most for the largest file read whole (16 MiB), whatever it holds.
 
 #include "DocFileType.h"
 

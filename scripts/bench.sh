@@ -84,7 +84,7 @@ pairs() {
 echo "== Link library (aims: build a few ms, rebuild under 1 ms)"
 $bin/bench_library 2>&1 | grep -A1 RESULT | grep -v -- "^--" | paste - - | sed -E "s/ +/ /g"
 
-echo "== Typing a local file for the viewer, off the GUI thread (aim: in proportion to its size, tens of ms at 16 MiB)"
+echo "== Typing a local file for the viewer, off the GUI thread (aim: in proportion to its size, 100 ms at most at 16 MiB)"
 $bin/bench_filetype 2>&1 | grep -A1 RESULT | grep -v -- "^--" | paste - - | sed -E "s/ +/ /g"
 
 echo "== Start-up: process start to the main window's first paint, and peak memory ($runs alternating pairs, medians)"
