@@ -8,7 +8,7 @@
 
 // The tags of an HTML page as the web engine's tokenizer reads them, past text, comments, doctypes
 // and the content of elements that is text (scripts, style sheets, titles, ...). Not a parser: it
-// builds no tree. Each byte is read once, so that a page takes time in proportion to its size.
+// builds no tree. It reads a page once through, so that it takes time in proportion to its size.
 class HtmlTagReader final
 {
 public:
