@@ -84,6 +84,9 @@ pairs() {
 echo "== Link library (aims: build a few ms, rebuild under 1 ms)"
 $bin/bench_library 2>&1 | grep -A1 RESULT | grep -v -- "^--" | paste - - | sed -E "s/ +/ /g"
 
+echo "== Typing a local file for the viewer, off the GUI thread (aim: in proportion to its size, 100 ms at most at 16 MiB)"
+$bin/bench_filetype 2>&1 | grep -A1 RESULT | grep -v -- "^--" | paste - - | sed -E "s/ +/ /g"
+
 echo "== Start-up: process start to the main window's first paint, and peak memory ($runs alternating pairs, medians)"
 pairs startup "first_paint_ms peak_kib" startup_quorl startup_bare
 echo "quorl $(column 1 "$tmp/startup" 1) ms, bare window $(column 3 "$tmp/startup" 1) ms:" \

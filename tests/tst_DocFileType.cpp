@@ -30,7 +30,20 @@ private slots:
         QTest::newRow("upper-case extension") << "A.HTML" << page << utf8;
         QTest::newRow("server-side include page") << "class-jsonmbs.shtml" << page << utf8;
         QTest::newRow("server-side include page without a doctype") << "a.shtm" << plainPage << utf8;
-        QTest::newRow("no extension, html") << "README" << page << utf8;
+        // By its content, a file is never a page to render, nor are its scripts run.
+        QTest::newRow("no extension, html") << "index" << page << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("a name the desktop knows, html") << "README" << page << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("unknown extension, html") << "page.vava" << page << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("no extension, XHTML")
+            << "page"
+            << QByteArray("<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>x</body></html>")
+            << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("no extension, SVG")
+            << "picture" << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><script>alert(1)</script></svg>")
+            << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("no extension, shell script")
+            << "configure" << QByteArray("#!/bin/sh\necho Größe\n") << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("server-side include page of text") << "notes.shtml" << QByteArray("Größe\n") << utf8;
         QTest::newRow("no extension, text")
             << "LICENSE" << QByteArray("Größe\n") << QByteArray("text/plain; charset=utf-8");
         QTest::newRow("no extension, image")
@@ -131,6 +144,57 @@ private slots:
             << "</head>" + QByteArray(1100, ' ') + "<meta charset=\"windows-1252\">" << false;
         QTest::newRow("after content that starts the body")
             << "<p>" + QByteArray(1100, '.') + "</p><meta charset=\"windows-1252\">" << false;
+
+        // As the engine reads a declaration's attributes, and its label.
+        QTest::newRow("unquoted, up to a '/'") << QByteArray("<meta charset=utf-8/>") << false;
+        QTest::newRow("quoted, then a '/'") << QByteArray("<meta charset=\"utf-8\"/>") << true;
+        QTest::newRow("no encoding's label") << QByteArray("<meta charset=\"bogus\">") << false;
+        QTest::newRow("a label and a comma")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8,\">") << false;
+        QTest::newRow("a label the engine does not know") << QByteArray("<meta charset=\"iso-8859-16\">") << false;
+        QTest::newRow("a label in spaces") << QByteArray("<meta charset=\" Windows-1252\t\">") << true;
+        QTest::newRow("a label after \\v") << QByteArray("<meta charset=\"\vwindows-1252\">") << false;
+        QTest::newRow("\\v around the '=' of a Content-Type")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset\v=\viso-8859-1\">") << true;
+        QTest::newRow("\\v before the '=' of a charset") << QByteArray("<meta charset\v=windows-1252>") << false;
+        QTest::newRow("a character reference")
+            << QByteArray("<meta charset=\"windows&#45;1252\"><meta charset=\"utf&#x2D;8\">") << true;
+        QTest::newRow("quotes as references")
+            << QByteArray("<meta http-equiv=Content-Type content=\"text/html; charset=&quot;iso-8859-1&quot;\">")
+            << true;
+        QTest::newRow("the replacement encoding's label") << QByteArray("<meta charset=\"iso-2022-kr\">") << true;
+        QTest::newRow("x-user-defined") << QByteArray("<meta charset=\"x-user-defined\">") << true;
+        QTest::newRow("the last charset of two")
+            << QByteArray("<meta charset=\"bogus\" charset=\"windows-1252\">") << true;
+        QTest::newRow("a charset of no encoding after one")
+            << QByteArray("<meta charset=\"windows-1252\" charset=\"bogus\">") << false;
+        QTest::newRow("an empty charset before a Content-Type")
+            << QByteArray("<meta charset=\"\" http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">")
+            << false;
+        QTest::newRow("the last Content-Type of two")
+            << QByteArray("<meta content=\"text/html\" content=\"text/html; charset=iso-8859-1\" "
+                          "http-equiv=\"Refresh\" http-equiv=\"Content-Type\">")
+            << true;
+        QTest::newRow("after <plaintext>")
+            << QByteArray("</head><body><p>Text</p><plaintext><meta charset=\"windows-1252\">") << false;
+        QTest::newRow("in a noembed") << QByteArray("<noembed><meta charset=\"windows-1252\"></noembed>") << false;
+        QTest::newRow("after a comment that <!--!> does not end")
+            << QByteArray("<!--!><meta charset=\"windows-1252\">-->") << false;
+        QTest::newRow("in a script that a script writes") << QByteArray(
+            "<script><!-- document.write('<script></script><meta charset=\"windows-1252\">') --></script>")
+                                                          << false;
+        QTest::newRow("after a script that writes a script") << QByteArray(
+            "<script><!-- document.write('<script></script>') --></script><meta charset=\"windows-1252\">")
+                                                             << true;
+        const QByteArray before = "</head><body><p>" + QByteArray(1023 - 28 - 20, '.') + "</p>";
+        QTest::newRow("in the body, at its byte 1023") << before + "<meta charset=\"windows-1252\">" << true;
+        QTest::newRow("in the body, at its byte 1024") << before + ".<meta charset=\"windows-1252\">" << false;
+
+        // Heads that took time in the square of their size.
+        QTest::newRow("after 1 MiB of comments")
+            << QByteArray("<!---->").repeated(150000) + "<meta charset=\"windows-1252\">" << true;
+        QTest::newRow("after 1 MiB of comments ended by --!>")
+            << QByteArray("<!----!>").repeated(130000) + "<meta charset=\"windows-1252\">" << true;
     }
 
     void aPagesOwnDeclarationIsFoundWhereTheEngineFindsIt()

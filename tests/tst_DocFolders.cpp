@@ -7,7 +7,7 @@
 
 // A documentation folder "docs" with a page and a subfolder, a nested folder "docs/plugin" named
 // on its own (twice), a secret beside them, links out of the folder and into the nested one, and a
-// folder "other" outside every named folder, with a subfolder.
+// folder "other" outside every named folder, with a subfolder and a link out of it.
 class tst_DocFolders : public QObject
 {
     Q_OBJECT
@@ -43,29 +43,85 @@ private slots:
         QVERIFY(QFile::link(path("other"), path("docs/elsewhere")));
         QVERIFY(QFile::link(path("docs/plugin/json.html"), path("docs/api/json.html")));
         QVERIFY(QFile::link(path("other/sub"), path("other/down")));
+        QVERIFY(QFile::link(path("secret.txt"), path("other/link.txt")));
+        QVERIFY(QFile::link(path("docs"), path("alias")));
     }
 
+    // Served, then found as when a page asks for it: one rule for both.
     void servedAddresses_data()
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("served");
-        QTest::newRow("page in a named folder") << file("docs/api/abs.html") << "quorl-doc://langdoc/api/abs.html";
-        QTest::newRow("the deepest named folder") << file("docs/plugin/json.html") << "quorl-doc://plugin/json.html";
+        QTest::addColumn<DocFolders::Access>("access");
+        using Access = DocFolders::Access;
+        QTest::newRow("page in a named folder")
+            << file("docs/api/abs.html") << "quorl-doc://langdoc/api/abs.html" << Access::Served;
+        QTest::newRow("the deepest named folder")
+            << file("docs/plugin/json.html") << "quorl-doc://plugin/json.html" << Access::Served;
         QTest::newRow("query and fragment kept") << file("docs/index.html") + "?q=a%20b#top"
-                                                 << "quorl-doc://langdoc/index.html?q=a%20b#top";
-        QTest::newRow("page outside every folder: its own") << file("other/page.html") << "quorl-doc://page1/page.html";
+                                                 << "quorl-doc://langdoc/index.html?q=a%20b#top" << Access::Served;
+        QTest::newRow("page outside every folder: its own")
+            << file("other/page.html") << "quorl-doc://page1/page.html" << Access::Served;
         QTest::newRow("a folder that does not exist")
-            << file("nowhere/Data/JSON.html") << "quorl-doc://absent/Data/JSON.html";
+            << file("nowhere/Data/JSON.html") << "quorl-doc://absent/Data/JSON.html" << Access::Missing;
         QTest::newRow("web address") << "https://docs.example.org/a.html"
-                                     << "https://docs.example.org/a.html";
+                                     << "https://docs.example.org/a.html" << Access::Missing;
+
+        // A link is not followed out of the folder that holds it.
+        QTest::newRow("link to a file outside")
+            << file("docs/api/secret.txt") << "quorl-doc://langdoc/api/secret.txt" << Access::Outside;
+        QTest::newRow("page in a linked folder outside")
+            << file("docs/elsewhere/page.html") << "quorl-doc://langdoc/elsewhere/page.html" << Access::Outside;
+        QTest::newRow("link out of a folder outside every named one")
+            << file("other/link.txt") << "quorl-doc://page1/link.txt" << Access::Outside;
+        QTest::newRow("link into the nested folder")
+            << file("docs/api/json.html") << "quorl-doc://plugin/json.html" << Access::Served;
+        // The links on the way to the folder are its own.
+        QTest::newRow("a named folder through a link to it")
+            << file("alias/api/abs.html") << "quorl-doc://langdoc/api/abs.html" << Access::Served;
+        QTest::newRow("a folder outside every named one, through a link to it")
+            << file("other/down/deep.html") << "quorl-doc://page1/deep.html" << Access::Served;
     }
 
     void servedAddresses()
     {
         QFETCH(QString, address);
         QFETCH(QString, served);
+        QFETCH(DocFolders::Access, access);
         DocFolders viewer = folders();
-        QCOMPARE(viewer.served(QUrl(address)).toString(QUrl::FullyEncoded), served);
+        const QUrl url = viewer.served(QUrl(address));
+        QCOMPARE(url.toString(QUrl::FullyEncoded), served);
+        QString found;
+        QCOMPARE(viewer.locate(url, &found), access);
+    }
+
+    // The folder the link leads to gets no address of its own, and its files stay out of reach.
+    void aChosenLinkOutOfItsFolderOpensNoOtherFolder()
+    {
+        DocFolders viewer = folders();
+        QCOMPARE(viewer.served(QUrl(file("other/link.txt"))).host(), QStringLiteral("page1"));
+        QString found;
+        QCOMPARE(viewer.locate(QUrl(QStringLiteral("quorl-doc://page2/secret.txt")), &found),
+                 DocFolders::Access::Missing);
+        QCOMPARE(viewer.locate(QUrl(QStringLiteral("quorl-doc://page1/link.txt")), &found),
+                 DocFolders::Access::Outside);
+        QCOMPARE(viewer.served(QUrl(file("docs/api/secret.txt"))).host(), QStringLiteral("langdoc"));
+        QCOMPARE(viewer.locate(QUrl(QStringLiteral("quorl-doc://page2/secret.txt")), &found),
+                 DocFolders::Access::Missing);
+    }
+
+    void aFolderNamedThroughALinkIsServed()
+    {
+        DocFolders viewer({{QStringLiteral("langdoc"), file("alias")}});
+        for (const char *page : {"alias/api/abs.html", "docs/api/abs.html"}) {
+            const QUrl url = viewer.served(QUrl(file(QLatin1String(page))));
+            QCOMPARE(url.toString(), QStringLiteral("quorl-doc://langdoc/api/abs.html"));
+            QString found;
+            QCOMPARE(viewer.locate(url, &found), DocFolders::Access::Served);
+            QCOMPARE(found, QFileInfo(path("docs/api/abs.html")).canonicalFilePath());
+        }
+        QString found;
+        QCOMPARE(viewer.locate(viewer.served(QUrl(file("alias/api/secret.txt"))), &found), DocFolders::Access::Outside);
     }
 
     void servedFiles_data()

@@ -1,3 +1,4 @@
+#include "DocFileType.h"
 #include "HttpServer.h"
 #include "MessageLog.h"
 #include "Session.h"
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -217,6 +219,35 @@ bool copyAll(QWidget *window)
     window->findChild<QAction *>(QStringLiteral("EditCopy"))->trigger();
     return true;
 }
+
+// Writes `content` to the file `name` in `folder`, and gives its address; empty if it could not.
+QString writtenPage(const QTemporaryDir &folder, const QString &name, const QByteArray &content)
+{
+    QFile page(folder.filePath(name));
+    if (!page.open(QIODevice::WriteOnly) || page.write(content) != content.size())
+        return {};
+    return QUrl::fromLocalFile(page.fileName()).toString();
+}
+
+// The longest the GUI thread, where the palette answers, has gone without serving a timer, while
+// this lives.
+class GuiThreadWatch final
+{
+public:
+    GuiThreadWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_timer.start(5);
+        m_since.start();
+    }
+
+    qint64 longestGapMs() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
 
 } // namespace
 
@@ -1046,28 +1077,35 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("title"); // empty: a text file, which has none
+        QTest::addColumn<QString>("text");  // empty: "Größe"
         QTest::newRow("server-side include page")
-            << QStringLiteral("page.shtml") << QStringLiteral("Server-side include: Größe");
-        QTest::newRow("no extension") << QStringLiteral("index") << QStringLiteral("No extension: Größe");
+            << QStringLiteral("page.shtml") << QStringLiteral("Server-side include: Größe") << QString();
+        // As text, as the engine shows a file: page: no page is made of a file by its content.
+        QFile index(QStringLiteral(QUORL_FIXTURES "/types/index"));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        const QString source = QString::fromUtf8(index.readAll()).trimmed();
+        QTest::newRow("no extension") << QStringLiteral("index") << QString() << source;
+        QTest::newRow("unknown extension") << QStringLiteral("index.vava") << QString() << source;
         QTest::newRow("UTF-8 without a charset")
-            << QStringLiteral("unmarked.html") << QStringLiteral("Unmarked: Größe");
-        QTest::newRow("UTF-8 text") << QStringLiteral("text.txt") << QString();
+            << QStringLiteral("unmarked.html") << QStringLiteral("Unmarked: Größe") << QString();
+        QTest::newRow("UTF-8 text") << QStringLiteral("text.txt") << QString() << QString();
         QTest::newRow("UTF-8 with a keywords meta that mentions charset")
-            << QStringLiteral("keywords.html") << QStringLiteral("Keywords: Größe");
+            << QStringLiteral("keywords.html") << QStringLiteral("Keywords: Größe") << QString();
         QTest::newRow("UTF-8 with a commented-out declaration")
-            << QStringLiteral("commented.html") << QStringLiteral("Commented out: Größe");
+            << QStringLiteral("commented.html") << QStringLiteral("Commented out: Größe") << QString();
     }
 
     void localFilesShowAsFilePagesDid()
     {
         QFETCH(QString, page);
         QFETCH(QString, title);
+        QFETCH(QString, text);
         QWidget *window = viewerOn(QStringLiteral("types/") + page);
         QVERIFY(window);
         if (!title.isEmpty())
             QVERIFY2(titleBecomes(viewOf(window), title), qPrintable(titleOf(viewOf(window))));
         QVERIFY(copyAll(window));
-        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Größe"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), text.isEmpty() ? QStringLiteral("Größe") : text);
     }
 
     // Latin-1 pages whose first accent or declaration lies far into the file.
@@ -1087,14 +1125,113 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QTemporaryDir folder;
-        QFile page(folder.filePath(QStringLiteral("latin1.html")));
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        QCOMPARE(page.write(content), content.size());
-        page.close();
-        QWidget *window = viewerOn(QUrl::fromLocalFile(page.fileName()).toString());
+        QWidget *window = viewerOn(writtenPage(folder, QStringLiteral("latin1.html"), content));
         QVERIFY(window);
         QVERIFY(copyAll(window));
         QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("café über"));
+    }
+
+    // A declaration counts where the engine honours it, and only there.
+    void declaredPagesShowAsTheirAuthorWroteThem_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text"); // its first line
+        const QByteArray utf8 = "<p>Größe café</p>";
+        QTest::newRow("a charset up to a '/'") << QByteArray("<meta charset=utf-8/>") << utf8 << "Größe café";
+        QTest::newRow("a charset of no encoding") << QByteArray("<meta charset=\"bogus\">") << utf8 << "Größe café";
+        QTest::newRow("a Content-Type's label and a comma")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8,\">") << utf8
+            << "Größe café";
+        QTest::newRow("a charset after <plaintext>")
+            << QByteArray() << utf8 + "<plaintext><meta charset=\"iso-8859-1\">"
+            << "Größe café";
+        // Latin-1 whose bytes happen to be UTF-8 as well: only its declaration tells.
+        QTest::newRow("Latin-1 with \\v around the '=' of its Content-Type")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset\v=iso-8859-1\">")
+            << QByteArray("<p>Gr\xC3\xB6\xC3\xA9</p>") << "GrÃ¶Ã©";
+    }
+
+    void declaredPagesShowAsTheirAuthorWroteThem()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        QWidget *window = viewerOn(
+            writtenPage(folder, QStringLiteral("declared.html"),
+                        "<!DOCTYPE html>\n<html><head>" + head + "</head><body>" + body + "</body></html>\n"));
+        QVERIFY(window);
+        QVERIFY(copyAll(window));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0), text);
+    }
+
+    // Pages that took the program time in the square of their size to type, on its GUI thread.
+    void aLargePageShowsWhileThePaletteAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray head = "<!DOCTYPE html><html><head><title>C</title>";
+        const QByteArray body = "</head><body><p>Shown</p></body></html>";
+        QTest::newRow("512 KiB of comments in its head") << head + QByteArray("<!---->").repeated(74898) + body;
+        // As large as a file read whole is, UTF-8 beyond ASCII throughout.
+        const QByteArray comment = "<!--Größe-->";
+        QTest::newRow("16 MiB of comments in its head")
+            << head + comment.repeated((DocFileType::readSize - head.size() - body.size() - 1) / comment.size()) + body;
+    }
+
+    void aLargePageShowsWhileThePaletteAnswers()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(content.size() < DocFileType::readSize);
+        QTemporaryDir folder;
+        const QString address = writtenPage(folder, QStringLiteral("large.html"), content);
+        QWidget *window = viewerOn("page.html");
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
+        QElapsedTimer shown;
+        GuiThreadWatch watch;
+        shown.start();
+        display(address);
+        QVERIFY(showsPage(view, finished, QStringLiteral("large.html")));
+        qInfo("shown after %lld ms; the GUI thread's longest gap %lld ms", shown.elapsed(), watch.longestGapMs());
+        // Bounds for a busy machine: a showing takes well under a second, and the GUI thread is
+        // kept tens of milliseconds at most, as by any page.
+        QVERIFY2(shown.elapsed() < 10000, qPrintable(QString::number(shown.elapsed())));
+        QVERIFY2(watch.longestGapMs() < 500, qPrintable(QString::number(watch.longestGapMs())));
+        QCOMPARE(titleOf(view), QStringLiteral("C"));
+    }
+
+    // A page whose file is a link out of its folder: refused as when a page asks for it, and the
+    // folder it leads to is not opened to it.
+    void aChosenLinkOutOfItsFolderIsRefused()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("docs"))
+                && QDir(root.path()).mkpath(QStringLiteral("private")));
+        HttpServer receiver;
+        const QByteArray reader = "<!DOCTYPE html><html><head><title>Linked</title></head><body><script>"
+                                  "const request = new XMLHttpRequest();"
+                                  "request.onload = () => fetch('"
+                                  + receiver.address().toUtf8()
+                                  + "/report?' + encodeURIComponent(request.responseText));"
+                                    "request.open('GET', 'secret.txt'); request.send();"
+                                    "</script></body></html>";
+        QVERIFY(!writtenPage(root, QStringLiteral("private/page.html"), reader).isEmpty());
+        QVERIFY(!writtenPage(root, QStringLiteral("private/secret.txt"), "QUORLSECRET7Q3").isEmpty());
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("private/page.html")),
+                            root.filePath(QStringLiteral("docs/page.html"))));
+
+        MessageLog log;
+        QWidget *window
+            = viewerOn(QUrl::fromLocalFile(root.filePath(QStringLiteral("docs/page.html"))).toString(), false);
+        QVERIFY(window);
+        QVERIFY2(log.count(QRegularExpression(QStringLiteral(
+                     "^refused quorl-doc://page[0-9]+/page.html: it leads out of its documentation folder$")))
+                     == 1,
+                 qPrintable(log.messages.join(QLatin1Char('\n'))));
+        QVERIFY(titleOf(viewOf(window)) != QStringLiteral("Linked"));
+        QVERIFY(receiver.requests.isEmpty());
     }
 
     void aSlowSiteIsLeftToLoad_data()

@@ -2,6 +2,7 @@
 
 #include "CharsetDeclaration.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -21,20 +22,21 @@ const QMimeDatabase &types()
 QString typeOf(QStringView fileName, QByteArrayView head)
 {
     const QString suffix = QFileInfo(fileName.toString()).suffix().toLower();
-    // Server-side-include pages are HTML, but the desktop's type list does not know their extension.
-    const bool htmlByName = suffix == QLatin1String("shtml") || suffix == QLatin1String("shtm");
+    // Server-side-include pages: the engine's own list has them, the desktop's does not.
+    if (suffix == QLatin1String("shtml") || suffix == QLatin1String("shtm"))
+        return QStringLiteral("text/html");
     // By the extension alone: the desktop's list also types whole names (README, Makefile).
-    if (!suffix.isEmpty() && !htmlByName) {
+    if (!suffix.isEmpty()) {
         const QMimeType byName = types().mimeTypeForFile(fileName.toString(), QMimeDatabase::MatchExtension);
         if (!byName.isDefault())
             return byName.name();
     }
     if (head.isEmpty())
         return QStringLiteral("text/plain");
+    // By content, the engine finds images and other binary types, but never a page to render: HTML,
+    // XML or SVG, and with it their scripts, show as text.
     const QMimeType byContent = types().mimeTypeForData(head.toByteArray());
-    if (htmlByName && byContent.inherits(QStringLiteral("text/plain")))
-        return QStringLiteral("text/html");
-    return byContent.name();
+    return byContent.inherits(QStringLiteral("text/plain")) ? QStringLiteral("text/plain") : byContent.name();
 }
 
 bool hasByteOrderMark(QByteArrayView content)
@@ -55,4 +57,12 @@ QByteArray DocFileType::contentType(QStringView fileName, QByteArrayView content
         && !(type == QLatin1String("text/html") && CharsetDeclaration::foundIn(content)) && content.isValidUtf8())
         result += "; charset=utf-8";
     return result;
+}
+
+QByteArray DocFileType::contentTypeOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return contentType(path, file.read(readSize));
 }

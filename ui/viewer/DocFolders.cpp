@@ -24,8 +24,9 @@ DocFolders::DocFolders(const QList<std::pair<QString, QString>> &named)
     for (const auto &[host, address] : named) {
         const QUrl url(address);
         if (url.isLocalFile()) {
-            m_named.append({host, folderPath(url.toLocalFile())});
-            m_folders.insert(host, m_named.last().second);
+            const QString given = QDir::cleanPath(url.toLocalFile());
+            m_named.append({host, folderPath(given), given});
+            m_folders.insert(host, m_named.last().path);
         }
     }
 }
@@ -34,22 +35,45 @@ QUrl DocFolders::served(const QUrl &address)
 {
     if (!address.isLocalFile())
         return address;
-    const QString file = folderPath(address.toLocalFile());
-    QString host = ownerOf(file, Among::Named);
-    if (host.isEmpty()) {
-        // Never given to another folder: a page still shown, or one in the history, reads its own.
-        const QString folder = QFileInfo(file).path();
-        host = m_outsideHosts.value(folder);
-        if (host.isEmpty()) {
-            host = QLatin1String(outsideHost) + QString::number(m_outsideHosts.size() + 1);
-            m_outsideHosts.insert(folder, host);
-            m_folders.insert(host, folder);
+    const QString path = QDir::cleanPath(address.toLocalFile());
+    // The folder that holds the page as its address names it: a named folder, by its name as given
+    // or with its links resolved; else, the links of its own folder's path resolved, a named folder
+    // or its own folder. A link to the page itself is not followed here: the page is then served,
+    // or refused, as a page asking for it would be.
+    QString host;
+    QString folder;
+    for (const NamedFolder &named : m_named) {
+        for (const QString &name : {named.given, named.path}) {
+            if (holds(name, path) && name.size() > folder.size()) {
+                host = named.host;
+                folder = name;
+            }
         }
     }
-    QUrl url;
-    url.setScheme(QLatin1String(scheme));
-    url.setHost(host);
-    url.setPath(QLatin1Char('/') + QDir(m_folders.value(host)).relativeFilePath(file));
+    QString file = path;
+    if (host.isEmpty()) {
+        const QFileInfo info(path);
+        const QString own = folderPath(info.path());
+        file = QDir(own).filePath(info.fileName());
+        host = ownerOf(file, Among::Named);
+        if (host.isEmpty()) {
+            // Never given to another folder: a page still shown, or one in the history, reads its own.
+            host = m_outsideHosts.value(own);
+            if (host.isEmpty()) {
+                host = QLatin1String(outsideHost) + QString::number(m_outsideHosts.size() + 1);
+                m_outsideHosts.insert(own, host);
+                m_folders.insert(host, own);
+            }
+        }
+        folder = m_folders.value(host);
+    }
+    QUrl url = servedAddress(host, QDir(folder).relativeFilePath(file));
+    // A link to a file in a deeper folder of its own (a named one inside): served from there.
+    QString real;
+    if (access(url, &real) == Access::Elsewhere) {
+        const QString owner = ownerOf(real, Among::All);
+        url = servedAddress(owner, QDir(m_folders.value(owner)).relativeFilePath(real));
+    }
     url.setQuery(address.query(QUrl::FullyEncoded), QUrl::StrictMode);
     url.setFragment(address.fragment(QUrl::FullyEncoded), QUrl::StrictMode);
     return url;
@@ -67,6 +91,15 @@ bool DocFolders::sameFolder(const QUrl &served, const QUrl &page)
 
 DocFolders::Access DocFolders::locate(const QUrl &served, QString *path) const
 {
+    QString real;
+    const Access found = access(served, &real);
+    if (found == Access::Served)
+        *path = real;
+    return found;
+}
+
+DocFolders::Access DocFolders::access(const QUrl &served, QString *real) const
+{
     const auto folder = m_folders.constFind(served.host());
     if (served.scheme() != QLatin1String(scheme) || folder == m_folders.cend())
         return Access::Missing;
@@ -75,14 +108,22 @@ DocFolders::Access DocFolders::locate(const QUrl &served, QString *path) const
     const QFileInfo file(named);
     if (!holds(*folder, named) || !file.isFile())
         return Access::Missing;
-    const QString real = file.canonicalFilePath();
-    if (!holds(folderPath(*folder), real))
+    *real = file.canonicalFilePath();
+    if (!holds(folderPath(*folder), *real))
         return Access::Outside;
     // Links included, a file is served only under the host of the deepest folder holding it.
-    if (ownerOf(real, Among::All) != served.host())
+    if (ownerOf(*real, Among::All) != served.host())
         return Access::Elsewhere;
-    *path = real;
     return Access::Served;
+}
+
+QUrl DocFolders::servedAddress(const QString &host, const QString &path)
+{
+    QUrl url;
+    url.setScheme(QLatin1String(scheme));
+    url.setHost(host);
+    url.setPath(QLatin1Char('/') + path);
+    return url;
 }
 
 QString DocFolders::ownerOf(const QString &file, Among folders) const
@@ -95,8 +136,8 @@ QString DocFolders::ownerOf(const QString &file, Among folders) const
             deepest = folder.size();
         }
     };
-    for (const auto &[name, folder] : m_named)
-        deeper(name, folder);
+    for (const NamedFolder &named : m_named)
+        deeper(named.host, named.path);
     if (folders == Among::All) {
         for (auto outside = m_outsideHosts.cbegin(); outside != m_outsideHosts.cend(); ++outside)
             deeper(outside.value(), outside.key());

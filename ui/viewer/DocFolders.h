@@ -22,7 +22,8 @@ public:
     explicit DocFolders(const QList<std::pair<QString, QString>> &named);
 
     // What the viewer loads for `address`: a local page as served from its folder (the deepest
-    // named folder holding it, else its own folder), any other address unchanged.
+    // named folder holding it, else its own folder), any other address unchanged. The page's own
+    // link is not followed to find its folder: a link out of it is refused, as when a page asks.
     QUrl served(const QUrl &address);
 
     // Whether what `initiator` asks for may read the served address: only pages and workers of its
@@ -39,12 +40,21 @@ public:
     Access locate(const QUrl &served, QString *path) const;
 
 private:
+    struct NamedFolder {
+        QString host;
+        QString path;  // with its links resolved
+        QString given; // as its address names it
+    };
     enum class Among { Named, All };
+
+    // As locate, with the file's real path in `real` whenever it exists.
+    Access access(const QUrl &served, QString *real) const;
+    static QUrl servedAddress(const QString &host, const QString &path);
     // The host of the deepest folder holding `file`, among the named folders or among all that have
     // a host; of two named folders that are the same, the first.
     QString ownerOf(const QString &file, Among folders) const;
 
-    QList<std::pair<QString, QString>> m_named; // host -> folder of the named folders
-    QHash<QString, QString> m_outsideHosts;     // folder -> host of the others
-    QHash<QString, QString> m_folders;          // every host -> its folder
+    QList<NamedFolder> m_named;
+    QHash<QString, QString> m_outsideHosts; // folder -> host of the others
+    QHash<QString, QString> m_folders;      // every host -> its folder
 };

@@ -9,8 +9,6 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include <algorithm>
-
 void DocSchemeHandler::registerScheme()
 {
     if (QWebEngineUrlScheme::schemeByName(DocFolders::scheme).name().isEmpty()) {
@@ -70,10 +68,22 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     case DocFolders::Access::Served:
         break;
     }
-    auto *file = new QFile(path, job);
-    if (!file->open(QIODevice::ReadOnly)) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
-    job->reply(DocFileType::contentType(path, file->peek(std::min(file->size(), qint64(DocFileType::readSize)))), file);
+    // Typing a file reads it, up to 16 MiB: away from the windows, which answer meanwhile. Its page
+    // may have gone by the time it is typed, and the job with it.
+    m_typing.start([this, path, waiting = QPointer(job)]() mutable {
+        const QByteArray type = DocFileType::contentTypeOfFile(path);
+        QMetaObject::invokeMethod(
+            this,
+            [path, type, waiting = std::move(waiting)] {
+                if (!waiting)
+                    return;
+                auto *file = new QFile(path, waiting);
+                if (type.isEmpty() || !file->open(QIODevice::ReadOnly)) {
+                    waiting->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                    return;
+                }
+                waiting->reply(type, file);
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "DocFolders.h"
 
+#include <QThreadPool>
 #include <QWebEngineUrlSchemeHandler>
 
 class QWebEngineProfile;
@@ -27,4 +28,5 @@ private:
     DocSchemeHandler(const QList<std::pair<QString, QString>> &folders, QObject *parent);
 
     DocFolders m_folders;
+    QThreadPool m_typing; // reads and types files; when destroyed, waits for those under way
 };

@@ -1,0 +1,68 @@
+// How long typing a local file takes, off the GUI thread: in proportion to its size, about a tenth
+// of a second at most for the largest file read whole (16 MiB), whatever it holds.
+
+#include "DocFileType.h"
+
+#include <QTemporaryFile>
+#include <QTest>
+
+namespace {
+
+// A page of `size` bytes: a head of `unit` over and over, then a body.
+QByteArray page(const QByteArray &unit, qsizetype size)
+{
+    const QByteArray head = "<!DOCTYPE html><html><head><title>C</title>";
+    const QByteArray body = "</head><body><p>Shown</p></body></html>";
+    return head + unit.repeated((size - head.size() - body.size()) / unit.size()) + body;
+}
+
+constexpr qsizetype largest = DocFileType::readSize - 1;
+
+} // namespace
+
+class BenchFileType : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void contentType_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("512 KiB of comments") << "a.html" << page("<!---->", 512 * 1024);
+        QTest::newRow("16 MiB of comments") << "a.html" << page("<!---->", largest);
+        QTest::newRow("16 MiB of comments in UTF-8") << "a.html" << page("<!--Größe-->", largest);
+        QTest::newRow("16 MiB of tags") << "a.html" << page("<link rel=x>", largest);
+        QTest::newRow("16 MiB of '<'") << "a.html" << page("<", largest);
+        QTest::newRow("16 MiB of attributes")
+            << "a.html" << page("<meta " + QByteArray("a ").repeated(1000) + ">", largest);
+        QTest::newRow("16 MiB of text in UTF-8") << "a.txt" << QByteArray("Größe ").repeated(largest / 8);
+    }
+
+    void contentType()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QBENCHMARK
+        {
+            DocFileType::contentType(name, content);
+        }
+    }
+
+    // Read from the disk's cache, and typed.
+    void contentTypeOfFile()
+    {
+        QTemporaryFile file(QStringLiteral("XXXXXX.html"));
+        QVERIFY(file.open());
+        const QByteArray content = page("<!--Größe-->", largest);
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+        QBENCHMARK
+        {
+            DocFileType::contentTypeOfFile(file.fileName());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(BenchFileType)
+#include "BenchFileType.moc"
