@@ -1,4 +1,5 @@
 #include "Menu.h"
+#include "MessageLog.h"
 #include "Session.h"
 #include "winPref.h"
 #include "WinQuorl.h"
@@ -349,19 +350,22 @@ private slots:
     {
         QTest::addColumn<int>("exitStatus");
         QTest::addColumn<BrowserCatcher::Launcher>("launcher");
-        QTest::newRow("launcher fails") << 1 << BrowserCatcher::Launcher::Runs;
-        QTest::newRow("no browser installed") << 3 << BrowserCatcher::Launcher::Runs;
-        QTest::newRow("launcher does not start") << 0 << BrowserCatcher::Launcher::CannotStart;
+        QTest::addColumn<int>("runningSeconds");
+        QTest::newRow("launcher fails") << 1 << BrowserCatcher::Launcher::Runs << 0;
+        QTest::newRow("launcher fails within the hand-off time") << 1 << BrowserCatcher::Launcher::Runs << 1;
+        QTest::newRow("no browser installed") << 3 << BrowserCatcher::Launcher::Runs << 0;
+        QTest::newRow("launcher does not start") << 0 << BrowserCatcher::Launcher::CannotStart << 0;
         // Qt's own hand-off serves then; on this platform it opens nothing.
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QTest::newRow("no launcher") << 0 << BrowserCatcher::Launcher::Absent;
+            QTest::newRow("no launcher") << 0 << BrowserCatcher::Launcher::Absent << 0;
     }
 
     void aBrowserThatFailsLeavesThePageToTheViewer()
     {
         QFETCH(int, exitStatus);
         QFETCH(BrowserCatcher::Launcher, launcher);
-        BrowserCatcher browser(exitStatus, launcher);
+        QFETCH(int, runningSeconds);
+        BrowserCatcher browser(exitStatus, launcher, std::chrono::seconds(runningSeconds));
         session->pelk->showDocQuorl = false;
         QTest::ignoreMessage(QtWarningMsg, "no web browser could be started; the page opens in the viewer");
         session->pelk->wordLook(QStringLiteral("Abs"));
@@ -370,6 +374,34 @@ private slots:
         QCOMPARE(session->fakeViewers->made, 1);
         QCOMPARE(session->fakeViewers->last->loads, (QStringList{abs, abs}));
         QVERIFY(session->fakeViewers->last->isVisible());
+    }
+
+    void aBrowserThatEndsLateHasTakenThePage_data()
+    {
+        QTest::addColumn<int>("exitStatus");
+        QTest::newRow("exits 1") << 1;
+        QTest::newRow("is killed") << -1;
+    }
+
+    // Where xdg-open runs the browser in its foreground, it ends when the browser does.
+    void aBrowserThatEndsLateHasTakenThePage()
+    {
+        QFETCH(int, exitStatus);
+        BrowserCatcher browser(exitStatus, BrowserCatcher::Launcher::Runs, std::chrono::seconds(10));
+        session->pelk->showDocQuorl = false;
+        MessageLog log;
+        QSignalSpy handedOver(&session->windows.browser(), &BrowserLauncher::finished);
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        QVERIFY(handedOver.wait(30000));
+        QCOMPARE(handedOver.first().at(1).toBool(), true);
+
+        QTRY_COMPARE_WITH_TIMEOUT(log.ownLines().size(), 1, 30000);
+        QVERIFY2(log.ownLines().first().startsWith(QLatin1String("the web browser given ")),
+                 qPrintable(log.ownLines().first()));
+        QCOMPARE(handedOver.size(), 1);
+        QCOMPARE(session->fakeViewers->made, 0);
+        for (QWidget *other : QApplication::topLevelWidgets())
+            QVERIFY2(other == window || !other->isVisible(), qPrintable(other->objectName()));
     }
 
     void theNamesOfAFewRowsFitTheList()

@@ -1,5 +1,6 @@
 #include "WindowRegistry.h"
 
+#include "AppLog.h"
 #include "BuiltInCatalogues.h"
 #include "quorlLib.h"
 #include "ShortAddress.h"
@@ -7,11 +8,8 @@
 #include "winPref.h"
 #include "WinQuorl.h"
 
-#include <QLoggingCategory>
 #include <QUrl>
 #include <QWindow>
-
-Q_LOGGING_CATEGORY(lcApp, "quorl.app")
 
 WindowRegistry::WindowRegistry(const std::unique_ptr<quorlLib> &pelk, ViewerModule *viewerModule)
     : m_pelk(pelk)
