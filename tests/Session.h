@@ -50,7 +50,8 @@ public:
                          + QByteArray("printf '%s\\n' \"$1\" >> '") + record().toLocal8Bit() + "'\n");
             if (running.count() > 0)
                 script.write("sleep " + QByteArray::number(qlonglong(running.count())) + "\n");
-            script.write(exitStatus < 0 ? QByteArray("kill -KILL $$\n") : "exit " + QByteArray::number(exitStatus) + "\n");
+            script.write(exitStatus < 0 ? QByteArray("kill -KILL $$\n")
+                                        : "exit " + QByteArray::number(exitStatus) + "\n");
             script.close();
             script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         }

@@ -114,7 +114,7 @@ case $case in
         runner=(unshare -m sh -c 'mount -t tmpfs -o ro tmpfs /dev/shm && exec "$@"' sh)
         as_user
         cause="/dev/shm, where no file can be made"
-        remedy="chmod 1777 /dev/shm"
+        remedy="mount -t tmpfs -o rw,nosuid,nodev,mode=1777 tmpfs /dev/shm"
         ;;
     sandbox-refused | sandbox-refused-remedy | pid-namespace-refused | pid-namespace-refused-remedy | \
         network-namespace-refused)

@@ -381,56 +381,48 @@ void WebEngineStartCheck::foundOpenGL(bool usable)
 
 QString WebEngineStartCheck::explanation() const
 {
-    const QString browser = QStringLiteral("pages open in the web browser: ");
     switch (cause(m_findings)) {
     case Cause::None:
         return {};
     case Cause::RootWithSandbox:
-        return browser
-               + QStringLiteral("the web engine does not run as root with its sandbox on; set "
-                                "QTWEBENGINE_DISABLE_SANDBOX=1 to use the viewer anyway");
+        return QStringLiteral("the web engine does not run as root with its sandbox on; set "
+                              "QTWEBENGINE_DISABLE_SANDBOX=1 to use the viewer anyway");
     case Cause::HelperMissing:
-        return browser + QStringLiteral("the web engine's helper %1 is missing; %2").arg(m_helperPath, helperRemedy());
+        return QStringLiteral("the web engine's helper %1 is missing; %2").arg(m_helperPath, helperRemedy());
     case Cause::HelperFails:
-        return browser
-               + QStringLiteral("the web engine's helper %1 %2; %3").arg(m_helperPath, m_helperFailure, helperRemedy());
+        return QStringLiteral("the web engine's helper %1 %2; %3").arg(m_helperPath, m_helperFailure, helperRemedy());
     case Cause::SharedMemoryRefused:
-        return browser
-               + QStringLiteral("the web engine keeps its shared memory in /dev/shm, where %1; make /dev/shm "
-                                "writable for this user, a tmpfs mounted read-write with mode 1777 (sudo chmod 1777 "
-                                "/dev/shm)")
-                     .arg(m_sharedMemoryFailure);
+        return QStringLiteral("the web engine keeps its shared memory in /dev/shm, where %1; mount a tmpfs "
+                              "there that this user can write to (sudo mount -t tmpfs -o "
+                              "rw,nosuid,nodev,mode=1777 tmpfs /dev/shm)")
+            .arg(m_sharedMemoryFailure);
     case Cause::SandboxRefused:
         switch (m_findings.namespaces) {
         case Namespaces::PidNamespaceRefused:
         case Namespaces::NetworkNamespaceRefused:
-            return browser
-                   + QStringLiteral("the web engine's sandbox cannot set itself up here: a new user namespace can "
-                                    "be made, but not with a new %1 namespace in it; %2")
-                         .arg(m_findings.namespaces == Namespaces::PidNamespaceRefused ? QLatin1String("pid")
-                                                                                       : QLatin1String("network"),
-                              namespaceSandboxRemedy("allow this program new pid and network namespaces (a seccomp "
-                                                     "policy refuses them, or user.max_pid_namespaces or "
-                                                     "user.max_net_namespaces is 0)"));
+            return QStringLiteral("the web engine's sandbox cannot set itself up here: a new user namespace can "
+                                  "be made, but not with a new %1 namespace in it; %2")
+                .arg(m_findings.namespaces == Namespaces::PidNamespaceRefused ? QLatin1String("pid")
+                                                                              : QLatin1String("network"),
+                     namespaceSandboxRemedy("allow this program new pid and network namespaces (a seccomp "
+                                            "policy refuses them, or user.max_pid_namespaces or "
+                                            "user.max_net_namespaces is 0)"));
         default:
-            return browser
-                   + QStringLiteral("the web engine's sandbox cannot set itself up here: a new user namespace can "
-                                    "be made, but chroot in it is refused (as under Ubuntu's default AppArmor "
-                                    "rules); %1")
-                         .arg(namespaceSandboxRemedy("allow this program unprivileged user namespaces"));
+            return QStringLiteral("the web engine's sandbox cannot set itself up here: a new user namespace can "
+                                  "be made, but chroot in it is refused (as under Ubuntu's default AppArmor "
+                                  "rules); %1")
+                .arg(namespaceSandboxRemedy("allow this program unprivileged user namespaces"));
         }
     case Cause::NoOpenGL: {
         const QString integration = qEnvironmentVariable("QT_XCB_GL_INTEGRATION");
         if (!integration.isEmpty())
-            return browser
-                   + QStringLiteral("the web engine draws through OpenGL, and QT_XCB_GL_INTEGRATION=%1 leaves none; "
-                                    "set QT_QUICK_BACKEND=software to have the viewer draw without it, or unset "
-                                    "QT_XCB_GL_INTEGRATION")
-                         .arg(integration);
-        return browser
-               + QStringLiteral("the web engine draws through OpenGL, and no OpenGL context can be made here (the "
-                                "GL driver cannot be loaded); set QT_QUICK_BACKEND=software to have the viewer draw "
-                                "without it, or repair the GL driver");
+            return QStringLiteral("the web engine draws through OpenGL, and QT_XCB_GL_INTEGRATION=%1 leaves none; "
+                                  "set QT_QUICK_BACKEND=software to have the viewer draw without it, or unset "
+                                  "QT_XCB_GL_INTEGRATION")
+                .arg(integration);
+        return QStringLiteral("the web engine draws through OpenGL, and no OpenGL context can be made here (the "
+                              "GL driver cannot be loaded); set QT_QUICK_BACKEND=software to have the viewer draw "
+                              "without it, or repair the GL driver");
     }
     }
     return {};
