@@ -1,3 +1,4 @@
+#include "EnvironmentVariable.h"
 #include "SyscallRefusal.h"
 #include "ViewerLoader.h"
 #include "WebEngineStartCheck.h"
@@ -23,34 +24,6 @@ using Helper = WebEngineStartCheck::Helper;
 using Namespaces = WebEngineStartCheck::Namespaces;
 
 namespace {
-
-// Sets an environment variable for as long as it lives; a null value unsets it.
-class EnvironmentVariable
-{
-public:
-    EnvironmentVariable(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_wasSet(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentVariable()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_wasSet;
-    QByteArray m_old;
-};
 
 // Whether a library whose name holds one of `names` is loaded in this process.
 bool loaded(std::initializer_list<const char *> names)

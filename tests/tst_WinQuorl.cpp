@@ -1,3 +1,4 @@
+#include "EnvironmentVariable.h"
 #include "Menu.h"
 #include "MessageLog.h"
 #include "Session.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -41,6 +43,20 @@ bool activated(QWidget *window)
 {
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
+}
+
+// The visible messages that tell of a page shown nowhere: the one, or null.
+QMessageBox *shownNowhere()
+{
+    QMessageBox *found = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("pageNotShownMessage") && window->isVisible()) {
+            if (found)
+                return nullptr;
+            found = qobject_cast<QMessageBox *>(window);
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -402,6 +418,62 @@ private slots:
         QCOMPARE(session->fakeViewers->made, 0);
         for (QWidget *other : QApplication::topLevelWidgets())
             QVERIFY2(other == window || !other->isVisible(), qPrintable(other->objectName()));
+    }
+
+    void aPageShownNowhereIsSaidOnScreen_data()
+    {
+        QTest::addColumn<bool>("showDocQuorl");
+        QTest::newRow("pages go to the viewer") << true;
+        QTest::newRow("pages go to the browser") << false;
+    }
+
+    // A user who started the program from the desktop's menu sees no standard error.
+    void aPageShownNowhereIsSaidOnScreen()
+    {
+        QFETCH(bool, showDocQuorl);
+        // The real loader, whose check finds the engine unable to start (as root, the sandbox comes
+        // first) before anything of the engine is loaded.
+        EnvironmentVariable helper("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+        session.reset();
+        session = std::make_unique<Session>(Session::Viewer::Real);
+        window = session->windows.mainWindow();
+        session->pelk->showDocQuorl = showDocQuorl;
+        BrowserCatcher browser(1);
+        MessageLog log;
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        QTRY_VERIFY(shownNowhere());
+        QPointer<QMessageBox> message = shownNowhere();
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->windowTitle(), QStringLiteral("Page not shown \u2013 Zandrel"));
+        const QString abs = session->pelk->links.lookup(u"Abs", QString());
+        QVERIFY2(message->text().contains(abs), qPrintable(message->text()));
+        // The cause and the remedy, as standard error has them.
+        const QString said = QStringLiteral("pages open in the web browser: ");
+        const auto line = std::find_if(log.messages.cbegin(), log.messages.cend(),
+                                       [&](const QString &message) { return message.startsWith(said); });
+        QVERIFY(line != log.messages.cend());
+        QVERIFY2(message->informativeText().contains(line->mid(said.size())), qPrintable(message->informativeText()));
+        QVERIFY2(message->informativeText().contains(QLatin1String("No web browser could be started")),
+                 qPrintable(message->informativeText()));
+
+        // Not modal: the palette answers.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("acos"));
+        QVERIFY(rows(window->languageList()).contains(QStringLiteral("Acos")));
+
+        // A second page shown nowhere: the same message, telling of it.
+        session->pelk->wordLook(QStringLiteral("Acos"));
+        const QString acos = session->pelk->links.lookup(u"Acos", QString());
+        QTRY_VERIFY2(message->text().contains(acos), qPrintable(message->text()));
+        QCOMPARE(shownNowhere(), message.data());
+        QCOMPARE(browser.opened().size(), 2);
+
+        // Closed, the next one is told again.
+        message->close();
+        QTRY_VERIFY(!message);
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        QTRY_VERIFY(shownNowhere());
+        QVERIFY(shownNowhere()->isVisible());
     }
 
     void theNamesOfAFewRowsFitTheList()
