@@ -1,5 +1,7 @@
 #include "WebEngineStartCheck.h"
 
+#include "EngineFlags.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -18,63 +20,8 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
-
-// QTWEBENGINE_CHROMIUM_FLAGS split as Qt WebEngine splits it: at spaces, runs of them counting as
-// one; a double quote starts or ends a part in which spaces belong to the argument, and is dropped.
-// Nothing else separates, a tab included.
-QStringList splitAsQtDoes(const QString &flags)
-{
-    QStringList arguments;
-    QString argument;
-    bool started = false;
-    bool quoted = false;
-    for (const QChar c : flags) {
-        if (c == u'"') {
-            quoted = !quoted;
-            started = true;
-        } else if (c == u' ' && !quoted) {
-            if (started)
-                arguments.append(std::exchange(argument, QString()));
-            started = false;
-        } else {
-            argument += c;
-            started = true;
-        }
-    }
-    if (!argument.isEmpty())
-        arguments.append(argument);
-    return arguments;
-}
-
-// The engine's arguments as Qt WebEngine 6.4 hands them to Chromium: the variable, when it is set
-// at all, replaces the program's own, which otherwise count after an exact --webEngineArgs.
-QStringList engineArguments(const QStringList &programArguments)
-{
-    if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        return splitAsQtDoes(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"));
-    const qsizetype mark = programArguments.indexOf(QLatin1String("--webEngineArgs"));
-    return mark < 0 ? QStringList() : programArguments.mid(mark + 1);
-}
-
-// Whether Chromium reads the switch `name` in `arguments`: "--name" or "-name", with or without
-// "=value"; a bare "--" ends the switches.
-bool engineSwitch(const QStringList &arguments, QLatin1String name)
-{
-    for (const QString &argument : arguments) {
-        if (argument == QLatin1String("--"))
-            return false;
-        const qsizetype prefix = argument.startsWith(QLatin1String("--")) ? 2 : argument.startsWith(u'-') ? 1 : 0;
-        if (prefix == 0 || prefix == argument.size())
-            continue;
-        const qsizetype value = argument.indexOf(u'=');
-        if (QStringView(argument).mid(prefix, value < 0 ? -1 : value - prefix) == name)
-            return true;
-    }
-    return false;
-}
 
 using Namespaces = WebEngineStartCheck::Namespaces;
 
@@ -194,12 +141,12 @@ WebEngineStartCheck::Cause WebEngineStartCheck::cause(const Findings &findings)
 bool WebEngineStartCheck::sandboxDisabledByUser(const QStringList &programArguments)
 {
     return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
-           || engineSwitch(engineArguments(programArguments), QLatin1String("no-sandbox"));
+           || EngineFlags::has(EngineFlags::read(programArguments), QLatin1String("no-sandbox"));
 }
 
 bool WebEngineStartCheck::namespaceSandboxDisabledByUser(const QStringList &programArguments)
 {
-    return engineSwitch(engineArguments(programArguments), QLatin1String("disable-namespace-sandbox"));
+    return EngineFlags::has(EngineFlags::read(programArguments), QLatin1String("disable-namespace-sandbox"));
 }
 
 QStringList WebEngineStartCheck::helperCandidates()
