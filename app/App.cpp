@@ -15,8 +15,10 @@ App::App(int &argc, char **argv)
     // Names the installed quorl.desktop, which Wayland compositors take the icon and name from.
     setDesktopFileName(QStringLiteral("quorl"));
     // The web engine reports its set-up at the first page, some twenty lines that would bury the
-    // program's own warnings. Rules from QT_LOGGING_CONF or QT_LOGGING_RULES still turn it on.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    // program's own warnings, and pages write to their console (category js), the engine's own error
+    // pages included: none of it is the program's. Rules from QT_LOGGING_CONF or QT_LOGGING_RULES
+    // still turn them on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs=false"));
     QIcon icon;
     for (const QFileInfo &file : QDir(QStringLiteral(":/icons")).entryInfoList())
         icon.addFile(file.filePath());

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 // The program as its start-up wires it: the library built through the windows, then held in pelk.
@@ -29,22 +30,28 @@ struct Session {
 };
 
 // Stands in for the desktop's web browser for as long as it lives: an xdg-open first on PATH that
-// records each address it is handed, then exits with `exitStatus`. A launcher that cannot start
-// names an interpreter that does not exist; an absent one leaves PATH with no xdg-open at all.
+// records each address it is handed, then exits with `exitStatus`, after `running` (as xdg-open does
+// where it runs the browser in its foreground, until the browser ends); a negative status ends it by
+// a signal instead. A launcher that cannot start names an interpreter that does not exist; an absent
+// one leaves PATH with no xdg-open at all.
 class BrowserCatcher final
 {
 public:
     enum class Launcher { Runs, CannotStart, Absent };
 
-    explicit BrowserCatcher(int exitStatus = 0, Launcher launcher = Launcher::Runs)
+    explicit BrowserCatcher(int exitStatus = 0, Launcher launcher = Launcher::Runs,
+                            std::chrono::seconds running = std::chrono::seconds(0))
         : m_path(qgetenv("PATH"))
     {
         if (launcher != Launcher::Absent) {
             QFile script(m_dir.filePath(QStringLiteral("xdg-open")));
             script.open(QIODevice::WriteOnly);
             script.write((launcher == Launcher::Runs ? "#!/bin/sh\n" : "#!/nonexistent/sh\n")
-                         + QByteArray("printf '%s\\n' \"$1\" >> '") + record().toLocal8Bit() + "'\nexit "
-                         + QByteArray::number(exitStatus) + "\n");
+                         + QByteArray("printf '%s\\n' \"$1\" >> '") + record().toLocal8Bit() + "'\n");
+            if (running.count() > 0)
+                script.write("sleep " + QByteArray::number(qlonglong(running.count())) + "\n");
+            script.write(exitStatus < 0 ? QByteArray("kill -KILL $$\n")
+                                        : "exit " + QByteArray::number(exitStatus) + "\n");
             script.close();
             script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         }

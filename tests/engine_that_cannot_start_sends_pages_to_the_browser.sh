@@ -9,6 +9,9 @@
 #            EXPECTED_ADDRESS_OF_Abs CASE
 #   CASE, one of the table below:
 #   helper-missing    QTWEBENGINEPROCESS_PATH names no file
+#   helper-missing-no-browser
+#                     the same, and xdg-open fails: a message window says that the page can be shown
+#                     nowhere, and the program runs on
 #   helper-exits-1    QTWEBENGINEPROCESS_PATH names a helper that exits with status 1
 #   helper-hangs      QTWEBENGINEPROCESS_PATH names a helper that starts a child and waits for it
 #                     for ever: the program answers again within 3 seconds of the click, and no
@@ -51,7 +54,9 @@ running() {
 
 # Stands in for the desktop's launcher and records what it is handed.
 mkdir "$tmp/bin"
-printf '#!/bin/sh\necho "$1" >> "%s"\n' "$tmp/opened" > "$tmp/bin/xdg-open"
+browser_exit=0
+[ "$case" = "${case%-no-browser}" ] || browser_exit=1
+printf '#!/bin/sh\necho "$1" >> "%s"\nexit %d\n' "$tmp/opened" "$browser_exit" > "$tmp/bin/xdg-open"
 chmod 755 "$tmp" "$tmp/bin" "$tmp/bin/xdg-open"
 : > "$tmp/opened"
 chmod 666 "$tmp/opened"
@@ -87,8 +92,8 @@ as_user() {
     "${runner[@]}" test -w "$tmp/opened" || skip "user $("${runner[@]}" id -u) cannot reach $tmp"
 }
 case $case in
-    helper-missing | helper-exits-1 | helper-hangs)
-        if [ "$case" = helper-missing ]; then
+    helper-missing | helper-missing-no-browser | helper-exits-1 | helper-hangs)
+        if [ "${case%-no-browser}" = helper-missing ]; then
             environment+=("QTWEBENGINEPROCESS_PATH=$tmp/no-such-helper")
             cause="helper $tmp/no-such-helper is missing"
         elif [ "$case" = helper-exits-1 ]; then
@@ -114,7 +119,7 @@ case $case in
         runner=(unshare -m sh -c 'mount -t tmpfs -o ro tmpfs /dev/shm && exec "$@"' sh)
         as_user
         cause="/dev/shm, where no file can be made"
-        remedy="chmod 1777 /dev/shm"
+        remedy="mount -t tmpfs -o rw,nosuid,nodev,mode=1777 tmpfs /dev/shm"
         ;;
     sandbox-refused | sandbox-refused-remedy | pid-namespace-refused | pid-namespace-refused-remedy | \
         network-namespace-refused)
@@ -186,6 +191,11 @@ if ! kill -0 "$pid" 2>/dev/null; then
     status=1
 fi
 said=$(grep -F 'pages open in the web browser' "$tmp/stderr" || true)
+if [ "$browser_exit" -ne 0 ] && [ -n "$pid" ]; then
+    message=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Page not shown – Zandrel$' \
+        2>/dev/null) || true
+    [ -n "$message" ] || { echo "no message window says that the page can be shown nowhere"; status=1; }
+fi
 if [ "$shows" = browser ]; then
     if [ "$(cat "$tmp/opened")" != "$expected" ]; then
         echo "handed to the browser: '$(cat "$tmp/opened")', expected '$expected'"

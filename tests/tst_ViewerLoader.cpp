@@ -1,3 +1,5 @@
+#include "EngineFlags.h"
+#include "EnvironmentVariable.h"
 #include "SyscallRefusal.h"
 #include "ViewerLoader.h"
 #include "WebEngineStartCheck.h"
@@ -23,34 +25,6 @@ using Helper = WebEngineStartCheck::Helper;
 using Namespaces = WebEngineStartCheck::Namespaces;
 
 namespace {
-
-// Sets an environment variable for as long as it lives; a null value unsets it.
-class EnvironmentVariable
-{
-public:
-    EnvironmentVariable(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_wasSet(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentVariable()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_wasSet;
-    QByteArray m_old;
-};
 
 // Whether a library whose name holds one of `names` is loaded in this process.
 bool loaded(std::initializer_list<const char *> names)
@@ -220,6 +194,78 @@ private slots:
                                                      true,
                                                      true};
         QCOMPARE(WebEngineStartCheck::cause(findings) == Cause::None, viewer);
+    }
+
+    void theEngineLogsOnlyFatalLinesUnlessTheUserAsks_data()
+    {
+        QTest::addColumn<QByteArray>("variable");  // QTWEBENGINE_CHROMIUM_FLAGS; null: not set
+        QTest::addColumn<QStringList>("arguments"); // the program's own, after its name
+        QTest::addColumn<QByteArray>("variableAfter");
+        QTest::addColumn<QStringList>("argumentsAfter");
+        const QByteArray unset;
+        const QString engine = QStringLiteral("--webEngineArgs");
+        const QString quiet = QStringLiteral("--log-level=3");
+        QTest::newRow("no arguments") << unset << QStringList() << unset << QStringList{engine, quiet};
+        QTest::newRow("the program's own arguments")
+            << unset << QStringList{"-style", "fusion"} << unset << QStringList{"-style", "fusion", engine, quiet};
+        QTest::newRow("engine flags among the arguments")
+            << unset << QStringList{engine, "--disable-gpu"} << unset << QStringList{engine, quiet, "--disable-gpu"};
+        QTest::newRow("a bare -- among them") << unset << QStringList{engine, "--", "--no-sandbox"} << unset
+                                               << QStringList{engine, quiet, "--", "--no-sandbox"};
+        QTest::newRow("the user's level") << unset << QStringList{engine, "--log-level=0"} << unset
+                                          << QStringList{engine, "--log-level=0"};
+        QTest::newRow("the user's level, one dash")
+            << unset << QStringList{engine, "-log-level=1"} << unset << QStringList{engine, "-log-level=1"};
+        QTest::newRow("the user asks for the log") << unset << QStringList{engine, "--enable-logging=stderr"}
+                                                   << unset << QStringList{engine, "--enable-logging=stderr"};
+        QTest::newRow("a level before --webEngineArgs, which the engine does not read")
+            << unset << QStringList{"--log-level=0", engine} << unset << QStringList{"--log-level=0", engine, quiet};
+        QTest::newRow("a level after --, which is no switch") << unset << QStringList{engine, "--", "--log-level=0"}
+                                                               << unset
+                                                               << QStringList{engine, quiet, "--", "--log-level=0"};
+        QTest::newRow("the variable") << QByteArray("--disable-namespace-sandbox") << QStringList()
+                                      << QByteArray("--log-level=3 --disable-namespace-sandbox") << QStringList();
+        QTest::newRow("the variable set empty")
+            << QByteArray("") << QStringList() << QByteArray("--log-level=3 ") << QStringList();
+        QTest::newRow("the variable, with a level among the arguments, which it replaces")
+            << QByteArray("--disable-gpu") << QStringList{engine, "--log-level=0"}
+            << QByteArray("--log-level=3 --disable-gpu") << QStringList{engine, "--log-level=0"};
+        QTest::newRow("the user's level in the variable")
+            << QByteArray("--log-level=2") << QStringList() << QByteArray("--log-level=2") << QStringList();
+        QTest::newRow("the user's level in quotes in the variable")
+            << QByteArray("\"--log-level=2\"") << QStringList() << QByteArray("\"--log-level=2\"") << QStringList();
+    }
+
+    void theEngineLogsOnlyFatalLinesUnlessTheUserAsks()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, variableAfter);
+        QFETCH(QStringList, argumentsAfter);
+        arguments.prepend(QStringLiteral("quorl"));
+        argumentsAfter.prepend(QStringLiteral("quorl"));
+        QByteArrayList program;
+        for (const QString &argument : std::as_const(arguments))
+            program.append(argument.toLocal8Bit());
+        const std::optional<QByteArray> before = variable.isNull() ? std::nullopt : std::optional(variable);
+        std::optional<QByteArray> flags = before;
+        EngineFlags::quietenLog(program, flags);
+
+        QStringList after;
+        for (const QByteArray &argument : std::as_const(program))
+            after.append(QString::fromLocal8Bit(argument));
+        QCOMPARE(after, argumentsAfter);
+        QCOMPARE(flags.has_value(), before.has_value());
+        QCOMPARE(flags.value_or(QByteArray()), variableAfter);
+
+        // Every flag of the user's is read as before, the sandbox's among them.
+        const auto text = [](const std::optional<QByteArray> &value) {
+            return value ? std::optional(QString::fromLocal8Bit(*value)) : std::nullopt;
+        };
+        QStringList expected = EngineFlags::read(arguments, text(before));
+        if (after != arguments || flags != before)
+            expected.prepend(QLatin1String(EngineFlags::quietLog));
+        QCOMPARE(EngineFlags::read(after, text(flags)), expected);
     }
 
     void theEngineStartsOnlyWhenNothingStopsIt_data()

@@ -1312,6 +1312,53 @@ private slots:
         QCOMPARE(log.count(freshPageLine()), 1);
     }
 
+    void anAddressTheViewCannotLoadFailsAtOnce_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("first"); // the first page chosen: the window opens for it
+        QTest::addColumn<QString>("why");
+        const QString relative = QStringLiteral("docs/mbs/class-jsonmbs.shtml");
+        const QString noScheme = QStringLiteral("it names no scheme, such as https: or file:");
+        QTest::newRow("a relative path") << relative << false << noScheme;
+        QTest::newRow("a relative path, first") << relative << true << noScheme;
+        QTest::newRow("empty") << QString() << false << QStringLiteral("the address is empty");
+        QTest::newRow("a scheme the viewer does not follow")
+            << QStringLiteral("ftp://x/page.html") << false
+            << QStringLiteral("the viewer shows web pages and documentation folders only");
+    }
+
+    // The build's addresses are checked when it is configured; this is the viewer's own guard.
+    void anAddressTheViewCannotLoadFailsAtOnce()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, first);
+        QFETCH(QString, why);
+        QWidget *window = first ? nullptr : viewerOn("page.html");
+        QVERIFY(first || window);
+        const qint64 process = window ? renderProcessOf(viewOf(window)) : 0;
+
+        MessageLog log;
+        window = display(address);
+        QWidget *view = viewOf(window);
+        auto *note = window->findChild<QLabel *>(QStringLiteral("pageStoppedLabel"));
+        // Said at once, in one line naming the address and why, and over the view.
+        QCOMPARE(log.ownLines(), QStringList{QStringLiteral("cannot show \"%1\": %2").arg(address, why)});
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().startsWith(QStringLiteral("\"%1\" cannot be shown: %2.").arg(address, why)),
+                 qPrintable(note->text()));
+        // Past the time after which a load that has not started gets a fresh page: nothing more.
+        QTest::qWait(6000);
+        QCOMPARE(log.ownLines().size(), 1);
+        if (!first) {
+            QCOMPARE(renderProcessOf(view), process);
+            QCOMPARE(pageOf(view), QStringLiteral("page.html"));
+        }
+
+        // The next choice shows as any does.
+        QVERIFY(choiceShows(view, fixture("other.html"), QStringLiteral("other.html")));
+        QVERIFY(!note->isVisible());
+    }
+
     void aPageWhoseProcessEndsSaysSo()
     {
         QWidget *window = viewerOn("page.html");

@@ -1,4 +1,6 @@
+#include "EnvironmentVariable.h"
 #include "Menu.h"
+#include "MessageLog.h"
 #include "Session.h"
 #include "winPref.h"
 #include "WinQuorl.h"
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -40,6 +43,20 @@ bool activated(QWidget *window)
 {
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
+}
+
+// The visible messages that tell of a page shown nowhere: the one, or null.
+QMessageBox *shownNowhere()
+{
+    QMessageBox *found = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("pageNotShownMessage") && window->isVisible()) {
+            if (found)
+                return nullptr;
+            found = qobject_cast<QMessageBox *>(window);
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -349,19 +366,22 @@ private slots:
     {
         QTest::addColumn<int>("exitStatus");
         QTest::addColumn<BrowserCatcher::Launcher>("launcher");
-        QTest::newRow("launcher fails") << 1 << BrowserCatcher::Launcher::Runs;
-        QTest::newRow("no browser installed") << 3 << BrowserCatcher::Launcher::Runs;
-        QTest::newRow("launcher does not start") << 0 << BrowserCatcher::Launcher::CannotStart;
+        QTest::addColumn<int>("runningSeconds");
+        QTest::newRow("launcher fails") << 1 << BrowserCatcher::Launcher::Runs << 0;
+        QTest::newRow("launcher fails within the hand-off time") << 1 << BrowserCatcher::Launcher::Runs << 1;
+        QTest::newRow("no browser installed") << 3 << BrowserCatcher::Launcher::Runs << 0;
+        QTest::newRow("launcher does not start") << 0 << BrowserCatcher::Launcher::CannotStart << 0;
         // Qt's own hand-off serves then; on this platform it opens nothing.
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QTest::newRow("no launcher") << 0 << BrowserCatcher::Launcher::Absent;
+            QTest::newRow("no launcher") << 0 << BrowserCatcher::Launcher::Absent << 0;
     }
 
     void aBrowserThatFailsLeavesThePageToTheViewer()
     {
         QFETCH(int, exitStatus);
         QFETCH(BrowserCatcher::Launcher, launcher);
-        BrowserCatcher browser(exitStatus, launcher);
+        QFETCH(int, runningSeconds);
+        BrowserCatcher browser(exitStatus, launcher, std::chrono::seconds(runningSeconds));
         session->pelk->showDocQuorl = false;
         QTest::ignoreMessage(QtWarningMsg, "no web browser could be started; the page opens in the viewer");
         session->pelk->wordLook(QStringLiteral("Abs"));
@@ -370,6 +390,90 @@ private slots:
         QCOMPARE(session->fakeViewers->made, 1);
         QCOMPARE(session->fakeViewers->last->loads, (QStringList{abs, abs}));
         QVERIFY(session->fakeViewers->last->isVisible());
+    }
+
+    void aBrowserThatEndsLateHasTakenThePage_data()
+    {
+        QTest::addColumn<int>("exitStatus");
+        QTest::newRow("exits 1") << 1;
+        QTest::newRow("is killed") << -1;
+    }
+
+    // Where xdg-open runs the browser in its foreground, it ends when the browser does.
+    void aBrowserThatEndsLateHasTakenThePage()
+    {
+        QFETCH(int, exitStatus);
+        BrowserCatcher browser(exitStatus, BrowserCatcher::Launcher::Runs, std::chrono::seconds(10));
+        session->pelk->showDocQuorl = false;
+        MessageLog log;
+        QSignalSpy handedOver(&session->windows.browser(), &BrowserLauncher::finished);
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        QVERIFY(handedOver.wait(30000));
+        QCOMPARE(handedOver.first().at(1).toBool(), true);
+
+        QTRY_COMPARE_WITH_TIMEOUT(log.ownLines().size(), 1, 30000);
+        QVERIFY2(log.ownLines().first().startsWith(QLatin1String("the web browser given ")),
+                 qPrintable(log.ownLines().first()));
+        QCOMPARE(handedOver.size(), 1);
+        QCOMPARE(session->fakeViewers->made, 0);
+        for (QWidget *other : QApplication::topLevelWidgets())
+            QVERIFY2(other == window || !other->isVisible(), qPrintable(other->objectName()));
+    }
+
+    void aPageShownNowhereIsSaidOnScreen_data()
+    {
+        QTest::addColumn<bool>("showDocQuorl");
+        QTest::newRow("pages go to the viewer") << true;
+        QTest::newRow("pages go to the browser") << false;
+    }
+
+    // A user who started the program from the desktop's menu sees no standard error.
+    void aPageShownNowhereIsSaidOnScreen()
+    {
+        QFETCH(bool, showDocQuorl);
+        // The real loader, whose check finds the engine unable to start (as root, the sandbox comes
+        // first) before anything of the engine is loaded.
+        EnvironmentVariable helper("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+        session.reset();
+        session = std::make_unique<Session>(Session::Viewer::Real);
+        window = session->windows.mainWindow();
+        session->pelk->showDocQuorl = showDocQuorl;
+        BrowserCatcher browser(1);
+        MessageLog log;
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        QTRY_VERIFY(shownNowhere());
+        QPointer<QMessageBox> message = shownNowhere();
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->windowTitle(), QStringLiteral("Page not shown \u2013 Zandrel"));
+        const QString abs = session->pelk->links.lookup(u"Abs", QString());
+        QVERIFY2(message->text().contains(abs), qPrintable(message->text()));
+        // The cause and the remedy, as standard error has them.
+        const QString said = QStringLiteral("pages open in the web browser: ");
+        const auto line = std::find_if(log.messages.cbegin(), log.messages.cend(),
+                                       [&](const QString &message) { return message.startsWith(said); });
+        QVERIFY(line != log.messages.cend());
+        QVERIFY2(message->informativeText().contains(line->mid(said.size())), qPrintable(message->informativeText()));
+        QVERIFY2(message->informativeText().contains(QLatin1String("No web browser could be started")),
+                 qPrintable(message->informativeText()));
+
+        // Not modal: the palette answers.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("acos"));
+        QVERIFY(rows(window->languageList()).contains(QStringLiteral("Acos")));
+
+        // A second page shown nowhere: the same message, telling of it.
+        session->pelk->wordLook(QStringLiteral("Acos"));
+        const QString acos = session->pelk->links.lookup(u"Acos", QString());
+        QTRY_VERIFY2(message->text().contains(acos), qPrintable(message->text()));
+        QCOMPARE(shownNowhere(), message.data());
+        QCOMPARE(browser.opened().size(), 2);
+
+        // Closed, the next one is told again.
+        message->close();
+        QTRY_VERIFY(!message);
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        QTRY_VERIFY(shownNowhere());
+        QVERIFY(shownNowhere()->isVisible());
     }
 
     void theNamesOfAFewRowsFitTheList()

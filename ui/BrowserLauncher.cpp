@@ -1,9 +1,13 @@
 #include "BrowserLauncher.h"
 
+#include "AppLog.h"
+#include "ShortAddress.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -49,21 +53,38 @@ void BrowserLauncher::open(const QUrl &address, std::function<void()> failed)
     // Its complaints are summed up in the one line the caller writes.
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    const auto done = [this, process, address, failed](bool opened) {
-        process->deleteLater();
+    // Running while the hand-off is undecided.
+    auto *handOff = new QTimer(process);
+    handOff->setSingleShot(true);
+    handOff->setInterval(handOffTime);
+    const auto decide = [this, handOff, address, failed](bool opened) {
+        handOff->stop();
         if (!opened)
             failed();
         emit finished(address, opened);
     };
-    connect(process, &QProcess::finished, this, [process, done](int exitCode, QProcess::ExitStatus status) {
-        process->disconnect();
-        done(status == QProcess::NormalExit && exitCode == 0);
-    });
-    connect(process, &QProcess::errorOccurred, this, [process, done](QProcess::ProcessError error) {
+    connect(handOff, &QTimer::timeout, this, [this, address] { emit finished(address, true); });
+    connect(process, &QProcess::finished, this,
+            [process, handOff, address, decide](int exitCode, QProcess::ExitStatus status) {
+                process->disconnect();
+                process->deleteLater();
+                const bool succeeded = status == QProcess::NormalExit && exitCode == 0;
+                if (handOff->isActive()) {
+                    decide(succeeded);
+                } else if (!succeeded) {
+                    const QString how = status == QProcess::NormalExit ? QStringLiteral("exit status %1").arg(exitCode)
+                                                                       : QStringLiteral("a crash");
+                    qCWarning(lcApp, "the web browser given %s ended later, with %s", qPrintable(shortAddress(address)),
+                              qPrintable(how));
+                }
+            });
+    connect(process, &QProcess::errorOccurred, this, [process, decide](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             process->disconnect();
-            done(false);
+            process->deleteLater();
+            decide(false);
         }
     });
+    handOff->start();
     process->start();
 }

@@ -1,5 +1,6 @@
 #include "WindowRegistry.h"
 
+#include "AppLog.h"
 #include "BuiltInCatalogues.h"
 #include "quorlLib.h"
 #include "ShortAddress.h"
@@ -7,11 +8,9 @@
 #include "winPref.h"
 #include "WinQuorl.h"
 
-#include <QLoggingCategory>
+#include <QMessageBox>
 #include <QUrl>
 #include <QWindow>
-
-Q_LOGGING_CATEGORY(lcApp, "quorl.app")
 
 WindowRegistry::WindowRegistry(const std::unique_ptr<quorlLib> &pelk, ViewerModule *viewerModule)
     : m_pelk(pelk)
@@ -27,6 +26,7 @@ WindowRegistry::WindowRegistry(const std::unique_ptr<quorlLib> &pelk, ViewerModu
 WindowRegistry::~WindowRegistry()
 {
     // A window left open would reach this object, and the library, from its handlers.
+    delete m_shownNowhere;
     delete m_viewer;
     delete m_preferences;
     delete m_main;
@@ -111,17 +111,43 @@ void WindowRegistry::showInViewer()
     if (showViewer())
         return;
     const QUrl address(pelk().wLink);
-    m_browser.open(address, [address] {
+    m_browser.open(address, [this, address] {
         qCWarning(lcApp, "neither the viewer nor a web browser could show %s", qPrintable(shortAddress(address)));
+        sayShownNowhere(address);
     });
 }
 
 void WindowRegistry::openInBrowser(const QString &address)
 {
     m_browser.open(QUrl(address), [this, address] {
-        if (showViewer())
+        if (showViewer()) {
             qCWarning(lcApp, "no web browser could be started; the page opens in the viewer");
-        else
-            qCWarning(lcApp, "no web browser could be started for %s", qPrintable(shortAddress(QUrl(address))));
+            return;
+        }
+        qCWarning(lcApp, "no web browser could be started for %s", qPrintable(shortAddress(QUrl(address))));
+        sayShownNowhere(QUrl(address));
     });
+}
+
+void WindowRegistry::sayShownNowhere(const QUrl &address)
+{
+    // One at a time: a later failure tells of its own page in the message already open.
+    if (!m_shownNowhere) {
+        m_shownNowhere = new QMessageBox(QMessageBox::Warning, QStringLiteral("Page not shown \u2013 Zandrel"),
+                                         QString(), QMessageBox::Close, m_main);
+        m_shownNowhere->setObjectName(QStringLiteral("pageNotShownMessage"));
+        m_shownNowhere->setAttribute(Qt::WA_DeleteOnClose);
+        // The palette goes on answering, and keys typed there while the launcher failed stay there.
+        m_shownNowhere->setWindowModality(Qt::NonModal);
+        m_shownNowhere->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_shownNowhere->setTextFormat(Qt::PlainText);
+    }
+    m_shownNowhere->setText(QStringLiteral("%1 can be shown neither in the viewer nor in a web browser.")
+                                .arg(shortAddress(address)));
+    m_shownNowhere->setInformativeText(
+        QStringLiteral("The viewer cannot start: %1.\n\nNo web browser could be started either: install one, or "
+                       "make one the desktop's default.")
+            .arg(m_viewerLoader.unavailable()));
+    m_shownNowhere->show();
+    m_shownNowhere->raise();
 }

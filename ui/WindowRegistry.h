@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QMessageBox;
 class QUrl;
 class WinQuorl;
 class quorlLib;
@@ -58,6 +59,8 @@ private:
     bool showViewer();
     // What the viewer does not show itself, such as a download.
     void handToBrowser(const QUrl &address);
+    // Tells the user, on screen, that neither the viewer nor a web browser can show `address`.
+    void sayShownNowhere(const QUrl &address);
     ViewerHost viewerHost();
 
     const std::unique_ptr<quorlLib> &m_pelk;
@@ -69,4 +72,5 @@ private:
     QPointer<WinQuorl> m_main;
     QPointer<winPref> m_preferences;
     QPointer<QWidget> m_viewer;
+    QPointer<QMessageBox> m_shownNowhere;
 };

@@ -184,13 +184,14 @@ ViewerModule *ViewerLoader::module()
         makeContext();
     if (m_check->result() != WebEngineStartCheck::Cause::None) {
         withdrawSharedContext();
-        qCWarning(lcViewer, "%s", qPrintable(m_check->explanation()));
-        return nullptr;
+        m_unavailable = m_check->explanation();
+    } else {
+        m_module = m_plugin;
+        if (!m_module)
+            m_unavailable = QStringLiteral("cannot load the viewer module: %1").arg(m_loader->errorString());
     }
-    m_module = m_plugin;
     if (!m_module)
-        qCWarning(lcViewer, "pages open in the web browser: cannot load the viewer module: %s",
-                  qPrintable(m_loader->errorString()));
+        qCWarning(lcViewer, "pages open in the web browser: %s", qPrintable(m_unavailable));
     return m_module;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 #include <memory>
 
@@ -41,6 +41,8 @@ public:
     ViewerModule *module();
     // Whether the module is ready, so that module() has nothing left to do.
     bool loaded() const { return m_module != nullptr; }
+    // Once module() has found the viewer cannot be had: why, and what the user can do.
+    QString unavailable() const { return m_unavailable; }
 
 private:
     void loadModule();
@@ -52,4 +54,5 @@ private:
     ViewerModule *m_plugin = nullptr; // loaded, perhaps not yet usable
     bool m_contextTried = false;
     bool m_concluded = false; // module() has answered
+    QString m_unavailable;
 };

@@ -17,15 +17,6 @@ bool isWebAddress(const QUrl &url)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-// Web pages, local documentation as the viewer serves it, and the engine's and the viewer's own
-// pages. Never file: a local page is served from its folder, or not at all.
-bool followed(const QUrl &url)
-{
-    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QLatin1String(DocFolders::scheme),
-                                     QStringLiteral("about"), QStringLiteral("data")};
-    return schemes.contains(url.scheme());
-}
-
 // A page's question on leaving (beforeunload) reaches javaScriptConfirm with this text of Qt's own.
 QString leavingQuestion()
 {
@@ -34,6 +25,13 @@ QString leavingQuestion()
 }
 
 } // namespace
+
+bool ViewerPage::follows(const QUrl &url)
+{
+    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QLatin1String(DocFolders::scheme),
+                                     QStringLiteral("about"), QStringLiteral("data")};
+    return schemes.contains(url.scheme());
+}
 
 ViewerPage::ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject *parent)
     : QWebEnginePage(parent)
@@ -93,7 +91,7 @@ void ViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, c
 bool ViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     // Refused here, an address is never handed to the program the desktop has for its scheme.
-    if (!followed(url)) {
+    if (!follows(url)) {
         qCWarning(lcViewer, "not following %s: the viewer shows web pages and documentation folders only",
                   qPrintable(shortAddress(url)));
         return false;

@@ -23,6 +23,11 @@ public:
     // `openInBrowser` takes what the viewer does not show: downloads from the web.
     ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject *parent);
 
+    // Whether the page goes to `url`: web pages, local documentation as the viewer serves it, and the
+    // engine's and the viewer's own pages. Never file: a local page is served from its folder, or not
+    // at all.
+    static bool follows(const QUrl &url);
+
     // What the user does in the view and which pages they choose: these open the way to the browser.
     HandOffGate &handOffs() { return m_gate; }
     // A download the page started: a web address goes to the browser if the user asked for it.

@@ -1,5 +1,7 @@
 #include "WebEngineStartCheck.h"
 
+#include "EngineFlags.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -18,63 +20,8 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
-
-// QTWEBENGINE_CHROMIUM_FLAGS split as Qt WebEngine splits it: at spaces, runs of them counting as
-// one; a double quote starts or ends a part in which spaces belong to the argument, and is dropped.
-// Nothing else separates, a tab included.
-QStringList splitAsQtDoes(const QString &flags)
-{
-    QStringList arguments;
-    QString argument;
-    bool started = false;
-    bool quoted = false;
-    for (const QChar c : flags) {
-        if (c == u'"') {
-            quoted = !quoted;
-            started = true;
-        } else if (c == u' ' && !quoted) {
-            if (started)
-                arguments.append(std::exchange(argument, QString()));
-            started = false;
-        } else {
-            argument += c;
-            started = true;
-        }
-    }
-    if (!argument.isEmpty())
-        arguments.append(argument);
-    return arguments;
-}
-
-// The engine's arguments as Qt WebEngine 6.4 hands them to Chromium: the variable, when it is set
-// at all, replaces the program's own, which otherwise count after an exact --webEngineArgs.
-QStringList engineArguments(const QStringList &programArguments)
-{
-    if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        return splitAsQtDoes(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"));
-    const qsizetype mark = programArguments.indexOf(QLatin1String("--webEngineArgs"));
-    return mark < 0 ? QStringList() : programArguments.mid(mark + 1);
-}
-
-// Whether Chromium reads the switch `name` in `arguments`: "--name" or "-name", with or without
-// "=value"; a bare "--" ends the switches.
-bool engineSwitch(const QStringList &arguments, QLatin1String name)
-{
-    for (const QString &argument : arguments) {
-        if (argument == QLatin1String("--"))
-            return false;
-        const qsizetype prefix = argument.startsWith(QLatin1String("--")) ? 2 : argument.startsWith(u'-') ? 1 : 0;
-        if (prefix == 0 || prefix == argument.size())
-            continue;
-        const qsizetype value = argument.indexOf(u'=');
-        if (QStringView(argument).mid(prefix, value < 0 ? -1 : value - prefix) == name)
-            return true;
-    }
-    return false;
-}
 
 using Namespaces = WebEngineStartCheck::Namespaces;
 
@@ -194,12 +141,12 @@ WebEngineStartCheck::Cause WebEngineStartCheck::cause(const Findings &findings)
 bool WebEngineStartCheck::sandboxDisabledByUser(const QStringList &programArguments)
 {
     return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
-           || engineSwitch(engineArguments(programArguments), QLatin1String("no-sandbox"));
+           || EngineFlags::has(EngineFlags::read(programArguments), QLatin1String("no-sandbox"));
 }
 
 bool WebEngineStartCheck::namespaceSandboxDisabledByUser(const QStringList &programArguments)
 {
-    return engineSwitch(engineArguments(programArguments), QLatin1String("disable-namespace-sandbox"));
+    return EngineFlags::has(EngineFlags::read(programArguments), QLatin1String("disable-namespace-sandbox"));
 }
 
 QStringList WebEngineStartCheck::helperCandidates()
@@ -381,56 +328,48 @@ void WebEngineStartCheck::foundOpenGL(bool usable)
 
 QString WebEngineStartCheck::explanation() const
 {
-    const QString browser = QStringLiteral("pages open in the web browser: ");
     switch (cause(m_findings)) {
     case Cause::None:
         return {};
     case Cause::RootWithSandbox:
-        return browser
-               + QStringLiteral("the web engine does not run as root with its sandbox on; set "
-                                "QTWEBENGINE_DISABLE_SANDBOX=1 to use the viewer anyway");
+        return QStringLiteral("the web engine does not run as root with its sandbox on; set "
+                              "QTWEBENGINE_DISABLE_SANDBOX=1 to use the viewer anyway");
     case Cause::HelperMissing:
-        return browser + QStringLiteral("the web engine's helper %1 is missing; %2").arg(m_helperPath, helperRemedy());
+        return QStringLiteral("the web engine's helper %1 is missing; %2").arg(m_helperPath, helperRemedy());
     case Cause::HelperFails:
-        return browser
-               + QStringLiteral("the web engine's helper %1 %2; %3").arg(m_helperPath, m_helperFailure, helperRemedy());
+        return QStringLiteral("the web engine's helper %1 %2; %3").arg(m_helperPath, m_helperFailure, helperRemedy());
     case Cause::SharedMemoryRefused:
-        return browser
-               + QStringLiteral("the web engine keeps its shared memory in /dev/shm, where %1; make /dev/shm "
-                                "writable for this user, a tmpfs mounted read-write with mode 1777 (sudo chmod 1777 "
-                                "/dev/shm)")
-                     .arg(m_sharedMemoryFailure);
+        return QStringLiteral("the web engine keeps its shared memory in /dev/shm, where %1; mount a tmpfs "
+                              "there that this user can write to (sudo mount -t tmpfs -o "
+                              "rw,nosuid,nodev,mode=1777 tmpfs /dev/shm)")
+            .arg(m_sharedMemoryFailure);
     case Cause::SandboxRefused:
         switch (m_findings.namespaces) {
         case Namespaces::PidNamespaceRefused:
         case Namespaces::NetworkNamespaceRefused:
-            return browser
-                   + QStringLiteral("the web engine's sandbox cannot set itself up here: a new user namespace can "
-                                    "be made, but not with a new %1 namespace in it; %2")
-                         .arg(m_findings.namespaces == Namespaces::PidNamespaceRefused ? QLatin1String("pid")
-                                                                                       : QLatin1String("network"),
-                              namespaceSandboxRemedy("allow this program new pid and network namespaces (a seccomp "
-                                                     "policy refuses them, or user.max_pid_namespaces or "
-                                                     "user.max_net_namespaces is 0)"));
+            return QStringLiteral("the web engine's sandbox cannot set itself up here: a new user namespace can "
+                                  "be made, but not with a new %1 namespace in it; %2")
+                .arg(m_findings.namespaces == Namespaces::PidNamespaceRefused ? QLatin1String("pid")
+                                                                              : QLatin1String("network"),
+                     namespaceSandboxRemedy("allow this program new pid and network namespaces (a seccomp "
+                                            "policy refuses them, or user.max_pid_namespaces or "
+                                            "user.max_net_namespaces is 0)"));
         default:
-            return browser
-                   + QStringLiteral("the web engine's sandbox cannot set itself up here: a new user namespace can "
-                                    "be made, but chroot in it is refused (as under Ubuntu's default AppArmor "
-                                    "rules); %1")
-                         .arg(namespaceSandboxRemedy("allow this program unprivileged user namespaces"));
+            return QStringLiteral("the web engine's sandbox cannot set itself up here: a new user namespace can "
+                                  "be made, but chroot in it is refused (as under Ubuntu's default AppArmor "
+                                  "rules); %1")
+                .arg(namespaceSandboxRemedy("allow this program unprivileged user namespaces"));
         }
     case Cause::NoOpenGL: {
         const QString integration = qEnvironmentVariable("QT_XCB_GL_INTEGRATION");
         if (!integration.isEmpty())
-            return browser
-                   + QStringLiteral("the web engine draws through OpenGL, and QT_XCB_GL_INTEGRATION=%1 leaves none; "
-                                    "set QT_QUICK_BACKEND=software to have the viewer draw without it, or unset "
-                                    "QT_XCB_GL_INTEGRATION")
-                         .arg(integration);
-        return browser
-               + QStringLiteral("the web engine draws through OpenGL, and no OpenGL context can be made here (the "
-                                "GL driver cannot be loaded); set QT_QUICK_BACKEND=software to have the viewer draw "
-                                "without it, or repair the GL driver");
+            return QStringLiteral("the web engine draws through OpenGL, and QT_XCB_GL_INTEGRATION=%1 leaves none; "
+                                  "set QT_QUICK_BACKEND=software to have the viewer draw without it, or unset "
+                                  "QT_XCB_GL_INTEGRATION")
+                .arg(integration);
+        return QStringLiteral("the web engine draws through OpenGL, and no OpenGL context can be made here (the "
+                              "GL driver cannot be loaded); set QT_QUICK_BACKEND=software to have the viewer draw "
+                              "without it, or repair the GL driver");
     }
     }
     return {};

@@ -93,7 +93,7 @@ public:
     // The caller makes the OpenGL context the engine draws through (it outlives the check) once
     // nothing is found in the way, and says here whether it could.
     void foundOpenGL(bool usable);
-    // One line for standard error: why pages open in the browser, and what the user can do.
+    // Why the engine cannot start here, and what the user can do, in one sentence; empty when it can.
     QString explanation() const;
 
 private:

@@ -24,6 +24,21 @@ namespace {
 constexpr QSize designSize{628, 774};
 constexpr Qt::Edges allEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
 
+// Why the view cannot load `address` at all, or nothing when it can. Asked to, the view would show a
+// blank page and never start the load.
+QString unloadable(const QUrl &address)
+{
+    if (address.isEmpty())
+        return QStringLiteral("the address is empty");
+    if (!address.isValid())
+        return QStringLiteral("it is not a valid address");
+    if (address.scheme().isEmpty())
+        return QStringLiteral("it names no scheme, such as https: or file:");
+    if (!ViewerPage::follows(address))
+        return QStringLiteral("the viewer shows web pages and documentation folders only");
+    return {};
+}
+
 } // namespace
 
 WinDoc::WinDoc(ViewerHost host, ViewerPage *prepared)
@@ -81,7 +96,27 @@ void WinDoc::updateViewer()
     const QString address = m_host.address();
     emit loadRequested(address);
     m_loading = m_folders->served(QUrl(address));
+    if (const QString why = unloadable(m_loading); !why.isEmpty()) {
+        showUnloadable(address, why);
+        return;
+    }
     load();
+}
+
+void WinDoc::showUnloadable(const QString &address, const QString &why)
+{
+    // Nothing is loaded, so nothing is waited for; the page shown before stays under the note.
+    m_watch.stop();
+    const QString note = QStringLiteral("\"%1\" cannot be shown: %2.\n\nThe documentation's addresses are set "
+                                        "when the program is built.")
+                             .arg(shortAddress(QUrl(address)), why);
+    // Once while it is shown: a window that opens loads its page again as it is shown.
+    if (m_stopped->isVisibleTo(this) && m_stopped->text() == note)
+        return;
+    qCWarning(lcViewer, "cannot show \"%s\": %s", qPrintable(shortAddress(QUrl(address))), qPrintable(why));
+    m_stopped->setText(note);
+    m_stopped->show();
+    m_stopped->raise();
 }
 
 void WinDoc::load()

@@ -45,6 +45,7 @@ private:
     void load();
     void replaceStuckPage(bool answering);
     void showStopped(int status, int exitCode);
+    void showUnloadable(const QString &address, const QString &why);
     void notePress(QEvent *event);
 
     ViewerHost m_host;
