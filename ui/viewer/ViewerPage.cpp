@@ -89,7 +89,7 @@ void ViewerPage::loadChosen(const QUrl &address)
     m_displaced = false;
     m_shownStopped = false;
     m_underWay.clear();
-    // Another part of the document shown is shown at once, by that document.
+    // The document shown shows another part of itself at once: nothing loads, nothing is to wait for.
     m_chosenPending = !(address.hasFragment() && address.matches(shownAddress(), QUrl::RemoveFragment));
     load(address);
 }
@@ -224,7 +224,9 @@ void ViewerPage::refuseInsteadOfChoice(const QUrl &url)
 void ViewerPage::documentShown()
 {
     m_gate.shown();
-    // Only the navigation under way can have made it, whatever the page before did meanwhile.
+    // Made by the navigation under way: the page being left makes none by giving itself an address,
+    // and its navigations are refused. (It could replace itself through a javascript: address, which
+    // the engine does not let the program see.)
     if (m_chosenPending || !m_underWay.isEmpty())
         settle(true);
 }

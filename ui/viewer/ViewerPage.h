@@ -40,7 +40,7 @@ public:
     bool shownSharesConnections() const;
     // Asks the document shown whether its process answers, and calls `answered` if it does. While
     // the chosen load is under way, a document shown before it of the same origin is stopped as
-    // well, which frees the connections it holds without touching the chosen load.
+    // well, once, which frees the connections it holds without touching the chosen load.
     void askShown(std::function<void()> answered);
 
 signals:
