@@ -1327,7 +1327,8 @@ private slots:
         asked.start();
         QWidget *view = viewOf(window);
         QVERIFY(choiceShows(view, fixture("page.html"), QStringLiteral("page.html"), QStringLiteral("Fixture page")));
-        // A click on the page chosen meanwhile, before the answer comes.
+        // The user clicks on the page chosen meanwhile 2.5 s after the page before asked, before the
+        // answer comes.
         QTest::qWait(int(std::max<qint64>(0, 2500 - asked.elapsed())));
         QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(300, 600));
         QTRY_VERIFY_WITH_TIMEOUT(

@@ -35,6 +35,13 @@ bool followed(const QUrl &url)
     return schemes.contains(url.scheme());
 }
 
+// A page's question on leaving (beforeunload) reaches javaScriptConfirm with this text of Qt's own.
+QString leavingQuestion()
+{
+    return QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? Changes that you "
+                                                         "made may not be saved.");
+}
+
 // What a server may redirect a load to.
 bool fetched(const QUrl &url)
 {
@@ -44,13 +51,6 @@ bool fetched(const QUrl &url)
 bool sameOrigin(const QUrl &one, const QUrl &other)
 {
     return one.scheme() == other.scheme() && one.host() == other.host() && one.port(-1) == other.port(-1);
-}
-
-// A page's question on leaving (beforeunload) reaches javaScriptConfirm with this text of Qt's own.
-QString leavingQuestion()
-{
-    return QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? Changes that you "
-                                                         "made may not be saved.");
 }
 
 } // namespace
