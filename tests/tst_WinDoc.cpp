@@ -320,16 +320,18 @@ class tst_WinDoc : public QObject
         return window && asking ? window : nullptr;
     }
 
-    // Chooses `address` in the viewer showing `view`, and waits until its page `page` shows, titled
-    // `title`. Not its load's end: the page being left, stopped as the chosen page is about to be
-    // shown, may end the engine's load before that page is shown.
-    bool choiceShows(QWidget *view, const QString &address, const QString &page, const QString &title)
+    // Chooses `address` in the viewer showing `view`, and waits until its page `page` shows: until
+    // it has loaded, or, when `title` is given, until it shows that title. The page being left,
+    // stopped as the chosen page is about to be shown, may end the engine's load before that page is
+    // shown, and no load's end comes after.
+    bool choiceShows(QWidget *view, const QString &address, const QString &page, const QString &title = {})
     {
+        QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
         QSignalSpy titled(view, SIGNAL(titleChanged(QString)));
         QElapsedTimer shown;
         shown.start();
         display(address);
-        const bool shows = showsTitled(view, titled, page, title);
+        const bool shows = title.isEmpty() ? showsPage(view, finished, page) : showsTitled(view, titled, page, title);
         qInfo("%s showed after %lld ms", qPrintable(page), shown.elapsed());
         return shows;
     }
