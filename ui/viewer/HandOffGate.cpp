@@ -61,7 +61,7 @@ void HandOffGate::shown()
 void HandOffGate::requested(const QUrl &address, Clock::time_point now)
 {
     if (pressed(now))
-        m_asked.insert(withoutFragment(address), now);
+        m_asked.insert(withoutFragment(address));
 }
 
 bool HandOffGate::pressed(Clock::time_point now) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 
 #include <chrono>
@@ -45,7 +46,7 @@ public:
 private:
     bool m_pressOpen = false;
     Clock::time_point m_pressed;
-    QHash<QUrl, Clock::time_point> m_asked; // address -> when the document asked for it after the press
+    QSet<QUrl> m_asked; // what the document asked for after the press
     bool m_choiceOpen = false;
     Clock::time_point m_stoppedAt;
     QUrl m_stopped;
