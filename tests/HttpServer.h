@@ -17,9 +17,10 @@
 
 // A web server on the loopback address for pages to send to or download from. Every request is
 // recorded whole. "/archive.zip" answers as a file to save; "/files/PATH" with the file PATH of the
-// folder given, if it lies inside it; "/slow/NAME" with a page titled NAME, after a delay of
-// `slowAnswer`; "/redirect?to=ADDRESS" with a redirect to ADDRESS, and with "&once" only the first
-// time, as "/archive.zip" after that; "/hung/..." never; everything else with no content.
+// folder given, if it lies inside it; "/slow/NAME" with a page titled NAME, or as a file to save
+// when NAME ends in ".zip", after a delay of `slowAnswer`; "/redirect?to=ADDRESS" with a redirect
+// to ADDRESS, and with "&once" only the first time, as "/archive.zip" after that; "/hung/..."
+// never; everything else with no content.
 class HttpServer final : public QObject
 {
     Q_OBJECT
@@ -118,6 +119,8 @@ private:
             }
         } else if (path.startsWith("/hung/")) {
             // Left open, unanswered, until the page or the server goes.
+        } else if (path.startsWith("/slow/") && path.endsWith(".zip")) {
+            QTimer::singleShot(slowAnswer, socket, [socket] { answerArchive(socket); });
         } else if (path.startsWith("/slow/")) {
             const QByteArray page = "<!DOCTYPE html><title>" + path.mid(6) + "</title><p>At last.</p>";
             QTimer::singleShot(slowAnswer, socket, [socket, page] { answer(socket, "200 OK", "text/html", page); });

@@ -102,6 +102,17 @@ bool showsPage(QWidget *view, QSignalSpy &finished, const QString &page, bool lo
     return true;
 }
 
+// Waits until the view shows the page named `page`, titled `title`, since `titled` began to record
+// the view's title changes.
+bool showsTitled(QWidget *view, QSignalSpy &titled, const QString &page, const QString &title)
+{
+    while (pageOf(view) != page || titleOf(view) != title) {
+        if (!titled.wait(30000))
+            return false;
+    }
+    return true;
+}
+
 // A fixture page's address with a query, such as the address of the test's web server.
 QString withQuery(const QString &page, const QString &query)
 {
@@ -340,16 +351,28 @@ class tst_WinDoc : public QObject
         return window && asking ? window : nullptr;
     }
 
-    // Chooses `address` in the viewer showing `view`, and waits until its page `page` shows.
-    bool choiceShows(QWidget *view, const QString &address, const QString &page)
+    // Chooses `address` in the viewer showing `view`, and waits until its page `page` shows: until
+    // it has loaded, or, when `title` is given, until it shows that title. The page being left,
+    // stopped as the chosen page is about to be shown, may end the engine's load before that page is
+    // shown, and no load's end comes after.
+    bool choiceShows(QWidget *view, const QString &address, const QString &page, const QString &title = {})
     {
         QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
+        QSignalSpy titled(view, SIGNAL(titleChanged(QString)));
         QElapsedTimer shown;
         shown.start();
         display(address);
-        const bool shows = showsPage(view, finished, page);
+        const bool shows = title.isEmpty() ? showsPage(view, finished, page) : showsTitled(view, titled, page, title);
         qInfo("%s showed after %lld ms", qPrintable(page), shown.elapsed());
         return shows;
+    }
+
+    // The address of reporting.html in the folder of the page `view` shows, telling `server` that its
+    // script ran, with `rest` after that in its address.
+    static QString reportingBeside(QWidget *view, const HttpServer &server, const QString &rest)
+    {
+        return QStringLiteral("quorl-doc://%1/reporting.html?receiver=%2").arg(urlOf(view).host(), server.address())
+               + rest;
     }
 
     // Clicks link `row` until `server` is asked for `request`: a page just shown in a process of its
@@ -869,8 +892,7 @@ private slots:
         QVERIFY(window);
         QWidget *view = viewOf(window);
         // A page of the folder shown, with a query and a fragment of the redirecting site's choosing.
-        const QString page = QStringLiteral("quorl-doc://%1/reporting.html?receiver=%2#chosen-by-the-site")
-                                 .arg(urlOf(view).host(), server.address());
+        const QString page = reportingBeside(view, server, QStringLiteral("#chosen-by-the-site"));
         const QString redirect = server.address() + QStringLiteral("/redirect?to=")
                                  + QString::fromLatin1(QUrl::toPercentEncoding(page));
         QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
@@ -1236,27 +1258,41 @@ private slots:
 
     void aSlowSiteIsLeftToLoad_data()
     {
-        QTest::addColumn<int>("answer"); // milliseconds
-        QTest::addColumn<int>("asks");   // for the second page
-        QTest::newRow("a site answering in 3 s") << 3000 << 1;
-        // The page before might hold every connection to the site: a fresh page asks once more.
-        QTest::newRow("a site answering in 6 s") << 6000 << 2;
+        QTest::addColumn<QString>("before"); // the page shown before: "site", "local" or "other site"
+        QTest::addColumn<int>("answer");     // milliseconds
+        QTest::addColumn<int>("asks");       // for the chosen page
+        QTest::newRow("a site answering in 3 s") << QStringLiteral("site") << 3000 << 1;
+        // A page of the same site might hold every connection to it, in a worker, say: a fresh page
+        // asks once more.
+        QTest::newRow("a site answering in 6 s") << QStringLiteral("site") << 6000 << 2;
+        // Nothing else can hold the site's connections.
+        QTest::newRow("a site answering in 6 s, after a local page") << QStringLiteral("local") << 6000 << 1;
+        QTest::newRow("a site answering in 6 s, after a page of another site")
+            << QStringLiteral("other site") << 6000 << 1;
     }
 
     void aSlowSiteIsLeftToLoad()
     {
+        QFETCH(QString, before);
         QFETCH(int, answer);
         QFETCH(int, asks);
         HttpServer server;
         server.slowAnswer = std::chrono::milliseconds(answer);
-        QWidget *window = viewerOn(server.address() + QStringLiteral("/slow/first"));
+        HttpServer otherSite;
+        otherSite.slowAnswer = std::chrono::milliseconds(0);
+        QString first = server.address() + QStringLiteral("/slow/first");
+        if (before == QLatin1String("local"))
+            first = fixture("page.html");
+        else if (before == QLatin1String("other site"))
+            first = otherSite.address().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))
+                    + QStringLiteral("/slow/first");
+        QWidget *window = viewerOn(first);
         QVERIFY(window);
         QWidget *view = viewOf(window);
-        QCOMPARE(titleOf(view), QStringLiteral("first"));
 
         MessageLog log;
-        QVERIFY(choiceShows(view, server.address() + QStringLiteral("/slow/second"), QStringLiteral("second")));
-        QCOMPARE(titleOf(view), QStringLiteral("second"));
+        QVERIFY(choiceShows(view, server.address() + QStringLiteral("/slow/second"), QStringLiteral("second"),
+                            QStringLiteral("second")));
         QCOMPARE(server.requestsFor("/slow/second"), asks);
         QCOMPARE(log.ownLines().size(), asks - 1);
         QCOMPARE(log.count(freshPageLine()), asks - 1);
@@ -1282,8 +1318,7 @@ private slots:
         QVERIFY(titleBecomes(view, doing));
 
         // Another page of the same folder, which would wait behind a stuck page's process.
-        QVERIFY(choiceShows(view, fixture("page.html"), QStringLiteral("page.html")));
-        QCOMPARE(titleOf(view), QStringLiteral("Fixture page"));
+        QVERIFY(choiceShows(view, fixture("page.html"), QStringLiteral("page.html"), QStringLiteral("Fixture page")));
 
         follow(view, page);
         QVERIFY(titleBecomes(view, doing));
@@ -1306,10 +1341,160 @@ private slots:
         }));
 
         MessageLog log;
-        QVERIFY(choiceShows(view, server.address() + QStringLiteral("/files/other.html"), QStringLiteral("other.html")));
-        QCOMPARE(titleOf(view), QStringLiteral("Other fixture"));
-        QCOMPARE(log.ownLines().size(), 1);
-        QCOMPARE(log.count(freshPageLine()), 1);
+        QElapsedTimer shown;
+        shown.start();
+        QVERIFY(choiceShows(view, server.address() + QStringLiteral("/files/other.html"), QStringLiteral("other.html"),
+                            QStringLiteral("Other fixture")));
+        QVERIFY2(shown.elapsed() < 10000, qPrintable(QString::number(shown.elapsed())));
+        // The page being left is stopped, which frees the site's connections: asked once, in the same page.
+        QCOMPARE(server.requestsFor("/files/other.html"), 1);
+        QVERIFY2(log.ownLines().isEmpty(), qPrintable(log.ownLines().join(QLatin1Char('\n'))));
+    }
+
+    void theNextPageShowsWhenThePageBeforeNamesItAsItsOwn_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("escape"); // whether the next page is Escape's, else a name's
+        for (const bool escape : {false, true}) {
+            const char *by = escape ? ", Escape" : ", a name";
+            QTest::addRow("as it is left, then a script that never ends%s", by)
+                << QStringLiteral("claiming.html") << escape;
+            QTest::addRow("every other 20 ms, holding every connection to its site%s", by)
+                << QStringLiteral("flipping.html") << escape;
+        }
+    }
+
+    void theNextPageShowsWhenThePageBeforeNamesItAsItsOwn()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, escape);
+        HttpServer server(QStringLiteral(QUORL_FIXTURES));
+        server.slowAnswer = std::chrono::milliseconds(1000);
+        const QString next = server.address() + QStringLiteral("/slow/next");
+        const QString naming
+            = QStringLiteral("/files/%1?next=%2").arg(page, QString::fromLatin1(QUrl::toPercentEncoding(next)));
+        QWidget *window = viewerOn(escape ? next : server.address() + naming);
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        if (escape)
+            follow(view, naming);
+        QVERIFY(titleBecomes(view, QStringLiteral("Naming the next page")));
+
+        if (escape) {
+            QSignalSpy titled(view, SIGNAL(titleChanged(QString)));
+            pressEscape(window);
+            QVERIFY(showsTitled(view, titled, QStringLiteral("next"), QStringLiteral("next")));
+        } else {
+            QVERIFY(choiceShows(view, next, QStringLiteral("next"), QStringLiteral("next")));
+        }
+    }
+
+    void aPageBeingLeftCannotGoElsewhereInsteadOfTheChoice_data()
+    {
+        QTest::addColumn<QString>("chosen"); // "local" or "other site"
+        QTest::addColumn<int>("after");      // milliseconds from the page being left to its own navigation
+        for (const int after : {50, 5}) {
+            QTest::addRow("a local page, %d ms", after) << QStringLiteral("local") << after;
+            QTest::addRow("a quick page of another site, %d ms", after) << QStringLiteral("other site") << after;
+        }
+    }
+
+    void aPageBeingLeftCannotGoElsewhereInsteadOfTheChoice()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, after);
+        HttpServer server(QStringLiteral(QUORL_FIXTURES));
+        const QString address = chosen == QLatin1String("local")
+                                    ? fixture("page.html")
+                                    : server.address().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))
+                                          + QStringLiteral("/files/page.html");
+        // Each attempt of the page sets its timer again, as it is left again, until one comes at the
+        // moment the chosen page is about to be shown: several rounds.
+        for (int round = 0; round < 4; ++round) {
+            QWidget *window = viewerOn(server.address() + QStringLiteral("/files/hijacking.html?after=%1").arg(after));
+            QVERIFY(window);
+            QWidget *view = viewOf(window);
+            QVERIFY(choiceShows(view, address, QStringLiteral("page.html"), QStringLiteral("Fixture page")));
+            // Nothing of the page before comes after it.
+            QSignalSpy changed(view, SIGNAL(urlChanged(QUrl)));
+            QVERIFY(!changed.wait(500));
+            QCOMPARE(pageOf(view), QStringLiteral("page.html"));
+        }
+        QVERIFY2(!server.received("?hijacked"), qPrintable(server.requests.join('\n')));
+    }
+
+    void aWebFrameOpensNoPageOfTheFolderAroundIt()
+    {
+        HttpServer server(QStringLiteral(QUORL_FIXTURES));
+        MessageLog log;
+        QWidget *window = viewerOn("page.html");
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        // A page of the folder the frame sits in, with the frame's query.
+        const QString page = reportingBeside(view, server, QStringLiteral("&from=webframe"));
+        const QString framed = server.address() + QStringLiteral("/files/opening.html?to=")
+                               + QString::fromLatin1(QUrl::toPercentEncoding(page));
+        QVERIFY(viewerOn(withQuery("framing.html",
+                                   QStringLiteral("frame=") + QString::fromLatin1(QUrl::toPercentEncoding(framed)))));
+        QVERIFY(server.waitUntil([&] { return server.received("GET /files/opening.html?"); }));
+
+        // The frame's link to a new window, clicked until the viewer does something about it.
+        const QString refusal = QStringLiteral("refused quorl-doc://%1/reporting.html").arg(urlOf(view).host());
+        for (int tries = 0; tries < 20; ++tries) {
+            clickLink(view, 0);
+            if (QTest::qWaitFor([&] { return log.contains(refusal) || server.requestsFor("/ran") > 0; }, 1000))
+                break;
+        }
+        QSignalSpy arrived(&server, &HttpServer::requestArrived);
+        arrived.wait(1000);
+        QCOMPARE(server.requestsFor("/ran"), 0);
+        QVERIFY(titleOf(view) != QLatin1String("Ran"));
+        QVERIFY2(log.contains(refusal), qPrintable(log.messages.join(QLatin1Char('\n'))));
+    }
+
+    void aPressLetsThroughOnlyWhatItsPageAsksAfterIt()
+    {
+        BrowserCatcher browser;
+        HttpServer server(QStringLiteral(QUORL_FIXTURES));
+        server.slowAnswer = std::chrono::milliseconds(4000);
+        MessageLog log;
+        QSignalSpy handedOver(&session->windows.browser(), &BrowserLauncher::finished);
+        // A web page asks, as it loads, for what comes only 4 s later, as a file to save.
+        QWidget *window = display(server.address() + QStringLiteral("/files/asking.html"));
+        QVERIFY(server.waitUntil([&] { return server.requestsFor("/slow/late.zip") > 0; }));
+        QElapsedTimer asked;
+        asked.start();
+        QWidget *view = viewOf(window);
+        QVERIFY(choiceShows(view, fixture("page.html"), QStringLiteral("page.html"), QStringLiteral("Fixture page")));
+        // The user clicks on the page chosen meanwhile 2.5 s after the page before asked, before the
+        // answer comes.
+        QTest::qWait(int(std::max<qint64>(0, 2500 - asked.elapsed())));
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(300, 600));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.contains(QStringLiteral("not handing ") + server.address() + QStringLiteral("/slow/late.zip")), 15000);
+        QVERIFY(!handedOver.wait(500));
+        QCOMPARE(browser.opened(), QStringList());
+    }
+
+    void aPageDownloadingTheChosenAddressGetsNothingThrough()
+    {
+        BrowserCatcher browser;
+        HttpServer server(QStringLiteral(QUORL_FIXTURES));
+        server.slowAnswer = std::chrono::milliseconds(2000);
+        MessageLog log;
+        QSignalSpy handedOver(&session->windows.browser(), &BrowserLauncher::finished);
+        const QString chosen = server.address() + QStringLiteral("/slow/chosen");
+        QWidget *window = viewerOn(server.address() + QStringLiteral("/files/downloading.html?address=")
+                                   + QString::fromLatin1(QUrl::toPercentEncoding(chosen)));
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        QVERIFY(server.waitUntil([&] { return server.requestsFor("/slow/chosen") > 0; }));
+
+        // Its downloads of the chosen address come while that address loads.
+        QVERIFY(choiceShows(view, chosen, QStringLiteral("chosen"), QStringLiteral("chosen")));
+        QVERIFY(log.contains(QStringLiteral("not handing ") + chosen));
+        QVERIFY(!handedOver.wait(500));
+        QCOMPARE(browser.opened(), QStringList());
     }
 
     void anAddressTheViewCannotLoadFailsAtOnce_data()

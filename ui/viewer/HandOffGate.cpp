@@ -1,16 +1,40 @@
 #include "HandOffGate.h"
 
-void HandOffGate::choose(const QUrl &address, Clock::time_point now)
+namespace {
+
+// A download's address and the address asked for differ at most in their fragment.
+QUrl withoutFragment(const QUrl &address)
+{
+    return address.adjusted(QUrl::RemoveFragment);
+}
+
+} // namespace
+
+void HandOffGate::choose()
 {
     // The user moved on: what the page shown until now asks for is not what they asked for.
     m_pressOpen = false;
+    m_asked.clear();
+    m_choiceOpen = false;
+}
+
+void HandOffGate::choiceStopped(const QUrl &address, Clock::time_point now)
+{
     m_choiceOpen = true;
-    m_chosenAt = now;
-    m_chosen = address;
+    m_stoppedAt = now;
+    m_stopped = withoutFragment(address);
+}
+
+void HandOffGate::choiceAnswered()
+{
+    // Whatever the page shown for the choice asks for later, by itself, the user did not ask for.
+    m_choiceOpen = false;
 }
 
 void HandOffGate::press(Clock::time_point now)
 {
+    // What the document asked for before the press, it asked for by itself.
+    m_asked.clear();
     m_pressOpen = true;
     m_pressed = now;
 }
@@ -31,22 +55,32 @@ void HandOffGate::keyReleased(int key, Clock::time_point now)
 void HandOffGate::shown()
 {
     m_pressOpen = false;
+    m_asked.clear();
 }
 
-void HandOffGate::choiceAnswered()
+void HandOffGate::requested(const QUrl &address, Clock::time_point now)
 {
-    // Whatever the page shown for the choice asks for later, by itself, the user did not ask for.
-    m_choiceOpen = false;
+    if (pressed(now))
+        m_asked.insert(withoutFragment(address));
+}
+
+bool HandOffGate::pressed(Clock::time_point now) const
+{
+    return m_pressOpen && now - m_pressed <= window;
 }
 
 bool HandOffGate::take(const QUrl &address, Clock::time_point now)
 {
-    // A chosen address and the download it becomes differ at most in their fragment.
-    if (m_choiceOpen && now - m_chosenAt <= window && address.matches(m_chosen, QUrl::RemoveFragment)) {
+    const QUrl asked = withoutFragment(address);
+    if (m_choiceOpen && now - m_stoppedAt <= window && asked == m_stopped) {
         m_choiceOpen = false;
         return true;
     }
-    const bool allowed = m_pressOpen && now - m_pressed <= window;
+    // A download the document asked for before the press leaves the press for the one it asks for
+    // after it.
+    if (!pressed(now) || !m_asked.contains(asked))
+        return false;
     m_pressOpen = false;
-    return allowed;
+    m_asked.clear();
+    return true;
 }

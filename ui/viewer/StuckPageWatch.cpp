@@ -1,6 +1,6 @@
 #include "StuckPageWatch.h"
 
-#include <QWebEnginePage>
+#include "ViewerPage.h"
 
 StuckPageWatch::StuckPageWatch(QObject *parent)
     : QObject(parent)
@@ -11,16 +11,19 @@ StuckPageWatch::StuckPageWatch(QObject *parent)
     // Not early, as a coarse timer may be: a site that answers in a few seconds is left to load.
     m_holdTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        // Nothing but a page of the same site holds a site's connections.
+        if (!m_page || !m_page->shownSharesConnections())
+            return;
         stop();
         emit stuck(true);
     });
 }
 
-void StuckPageWatch::watch(QWebEnginePage *page)
+void StuckPageWatch::watch(ViewerPage *page)
 {
     stop();
     // A page without a process yet has nothing to be stuck in, and holds no connections.
-    if (page->renderProcessPid() <= 0)
+    if (!page->chosenLoadUnderWay() || page->renderProcessPid() <= 0)
         return;
     m_page = page;
     m_timer.start(startTime);
@@ -37,15 +40,11 @@ void StuckPageWatch::stop()
 
 void StuckPageWatch::ask()
 {
-    if (!m_page)
+    if (!m_page || !m_page->chosenLoadUnderWay())
         return stop();
     // The document shown until the new one commits runs in the same process as a page of its site.
     m_answered = std::make_shared<bool>(false);
-    m_page->runJavaScript(QStringLiteral("0"), [answered = m_answered](const QVariant &result) {
-        // A page that goes away answers with nothing.
-        if (result.isValid())
-            *answered = true;
-    });
+    m_page->askShown([answered = m_answered] { *answered = true; });
     m_timer.start(answerTime);
 }
 

@@ -1,16 +1,25 @@
 #include "ViewerPage.h"
 
 #include "DocFolders.h"
+#include "RequestWatch.h"
 #include "ViewerLog.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
 
 namespace {
+
+// The time each main-frame document was made, in the program's own script world.
+constexpr char shownAt[] = "quorlShownAt";
 
 bool isWebAddress(const QUrl &url)
 {
@@ -22,6 +31,17 @@ QString leavingQuestion()
 {
     return QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? Changes that you "
                                                          "made may not be saved.");
+}
+
+// What a server may redirect a load to.
+bool fetched(const QUrl &url)
+{
+    return isWebAddress(url) || url.scheme() == QLatin1String(DocFolders::scheme);
+}
+
+bool sameOrigin(const QUrl &one, const QUrl &other)
+{
+    return one.scheme() == other.scheme() && one.host() == other.host() && one.port(-1) == other.port(-1);
 }
 
 } // namespace
@@ -36,29 +56,39 @@ bool ViewerPage::follows(const QUrl &url)
 ViewerPage::ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject *parent)
     : QWebEnginePage(parent)
     , m_openInBrowser(std::move(openInBrowser))
+    , m_requests(new RequestWatch([this](QWebEngineUrlRequestInfo &info) { requestStarted(info); }, this))
 {
     // Scripts open no windows unasked, as under a browser's pop-up blocker.
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    setUrlRequestInterceptor(m_requests);
     connect(this, &QWebEnginePage::newWindowRequested, this, &ViewerPage::openHere);
-    connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl &address) {
-        m_gate.shown();
-        // Only the navigation under way committing counts: the page being left may change its
-        // address too (history.pushState) while it is left.
-        if (!m_underWay.isEmpty() && address == m_underWay)
-            settle(true);
-    });
     connect(this, &QWebEnginePage::loadingChanged, this, &ViewerPage::loadEnded);
+
+    // Only a document of its own tells that a load has started: the page being left may give itself
+    // any address of its site, or leave the engine loading, while it is left.
+    quint32 nonce[4];
+    QRandomGenerator::system()->fillRange(nonce);
+    m_shownNotice = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(nonce), sizeof nonce).toHex());
+    QWebEngineScript notice;
+    notice.setName(QStringLiteral("shown"));
+    notice.setWorldId(QWebEngineScript::ApplicationWorld);
+    notice.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    notice.setRunsOnSubFrames(false);
+    notice.setSourceCode(
+        QStringLiteral("var %1 = Date.now(); console.log('%2');").arg(QLatin1String(shownAt), m_shownNotice));
+    scripts().insert(notice);
 }
 
 void ViewerPage::loadChosen(const QUrl &address)
 {
-    m_gate.choose(address);
-    loadOwn(address);
-}
-
-void ViewerPage::loadOwn(const QUrl &address)
-{
-    m_own = address;
+    m_gate.choose();
+    m_chosen = address;
+    m_chosenAt = QDateTime::currentMSecsSinceEpoch();
+    m_displaced = false;
+    m_shownStopped = false;
+    m_underWay.clear();
+    // The document shown shows another part of itself at once: nothing loads, nothing is to wait for.
+    m_chosenPending = !(address.hasFragment() && address.matches(shownAddress(), QUrl::RemoveFragment));
     load(address);
 }
 
@@ -78,6 +108,10 @@ bool ViewerPage::javaScriptPrompt(const QUrl &, const QString &, const QString &
 void ViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                           const QString &sourceID)
 {
+    if (message == m_shownNotice) {
+        documentShown();
+        return;
+    }
     // The engine's own word for a file: address that a served page asked for.
     static const QString refusedFile = QStringLiteral("Not allowed to load local resource: ");
     if (message.startsWith(refusedFile)) {
@@ -99,9 +133,21 @@ bool ViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     // Frames are left to the folder's handler, which knows who asks.
     if (!isMainFrame)
         return true;
-    // A redirect of a navigation that has not committed comes from a server; once it has, from the
-    // page shown (a script or a refresh as it loads).
-    const bool serverRedirect = type == NavigationTypeRedirect && !m_underWay.isEmpty();
+    // So is the first navigation of a window opened here: it comes from the frame that opened it.
+    if (!m_opening.isEmpty() && url == std::exchange(m_opening, {}) && history()->count() == 0) {
+        m_underWay = url;
+        return true;
+    }
+    // A redirect of a navigation that has not committed comes from a server, or from the page being
+    // left (a refresh, say), which its request tells apart; once it has, from the page shown (a
+    // script or a refresh as it loads).
+    const bool serverRedirect = type == NavigationTypeRedirect && !m_underWay.isEmpty() && fetched(url);
+    // Only the program loads typed addresses.
+    const bool program = type == NavigationTypeTyped;
+    if (m_chosenPending && !program && !serverRedirect && !m_gate.pressed()) {
+        refuseInsteadOfChoice(url);
+        return false;
+    }
     if (url.scheme() == QLatin1String(DocFolders::scheme) && fromOutsideFolder(url, type, serverRedirect)) {
         if (serverRedirect) {
             qCWarning(lcViewer, "not following the redirect from %s to %s: a documentation folder is entered "
@@ -114,13 +160,9 @@ bool ViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
         }
         return false;
     }
-    if (!serverRedirect) {
-        const bool own = type == NavigationTypeTyped && url == m_own;
-        // A click on the page being left takes the place of the program's load.
-        if (m_underWayOwn && !own)
-            settle(true);
-        m_underWayOwn = own;
-    }
+    // A press on the page being left takes the place of the chosen load.
+    if (m_chosenPending && !program && !serverRedirect)
+        settle(true);
     m_underWay = url;
     return true;
 }
@@ -130,7 +172,7 @@ bool ViewerPage::fromOutsideFolder(const QUrl &url, NavigationType type, bool se
     switch (type) {
     case NavigationTypeTyped:
         // A load of the view's, which only the program asks for.
-        return url != m_own;
+        return url != m_chosen;
     case NavigationTypeBackForward:
     case NavigationTypeReload:
         // What the view has shown.
@@ -148,23 +190,95 @@ QUrl ViewerPage::shownAddress() const
     return history()->currentItem().url();
 }
 
+void ViewerPage::requestStarted(QWebEngineUrlRequestInfo &info)
+{
+    const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
+    if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+        && type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+        return;
+    // A page, or a download, asked for by the document shown, or by the program.
+    if (isWebAddress(info.requestUrl()))
+        m_gate.requested(info.requestUrl());
+    // A refresh or a script of the page being left comes as a redirect of the chosen load, but is
+    // the page's own, not the program's.
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame && m_chosenPending
+        && info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeRedirect && !info.initiator().isEmpty()
+        && !m_gate.pressed()) {
+        info.block(true);
+        refuseInsteadOfChoice(info.requestUrl());
+    }
+}
+
+void ViewerPage::refuseInsteadOfChoice(const QUrl &url)
+{
+    qCWarning(lcViewer, "not following %s from %s: the page being left goes nowhere by itself while %s loads",
+              qPrintable(shortAddress(url)), qPrintable(shortAddress(shownAddress())),
+              qPrintable(shortAddress(m_chosen)));
+    // The engine may already have dropped the chosen load for it.
+    if (!std::exchange(m_displaced, true))
+        emit chosenLoadDisplaced();
+}
+
+void ViewerPage::documentShown()
+{
+    m_gate.shown();
+    // Made by the navigation under way: the page being left makes none by giving itself an address,
+    // and its navigations are refused. (It could replace itself through a javascript: address, which
+    // the engine does not let the program see.)
+    if (m_chosenPending || !m_underWay.isEmpty())
+        settle(true);
+}
+
 void ViewerPage::loadEnded(const QWebEngineLoadingInfo &loading)
 {
-    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus || m_underWay.isEmpty()
-        || loading.url() != m_underWay)
+    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
-    // A download stops its navigation just before it is asked for: the choice waits for it.
-    settle(loading.status() != QWebEngineLoadingInfo::LoadStoppedStatus);
+    const bool stopped = loading.status() == QWebEngineLoadingInfo::LoadStoppedStatus;
+    // The document being left, stopped as the chosen one was about to replace it, may end the
+    // engine's load with no error at all: the chosen document still comes.
+    if (m_chosenPending && m_shownStopped && loading.status() == QWebEngineLoadingInfo::LoadFailedStatus
+        && loading.errorCode() == 0)
+        return;
+    if (m_chosenPending) {
+        // A chosen address that is a download stops its navigation just before the download is asked
+        // for.
+        if (stopped && !m_displaced && !m_underWay.isEmpty() && loading.url() == m_underWay)
+            m_gate.choiceStopped(m_underWay);
+        settle(!stopped);
+    } else if (!m_underWay.isEmpty() && loading.url() == m_underWay) {
+        settle(!stopped);
+    }
 }
 
 void ViewerPage::settle(bool shownOrFailed)
 {
     m_underWay.clear();
-    if (!std::exchange(m_underWayOwn, false))
+    if (!std::exchange(m_chosenPending, false))
         return;
     if (shownOrFailed)
         m_gate.choiceAnswered();
-    emit ownLoadAnswered();
+    emit chosenLoadAnswered();
+}
+
+bool ViewerPage::shownSharesConnections() const
+{
+    return m_chosenPending && sameOrigin(shownAddress(), m_underWay.isEmpty() ? m_chosen : m_underWay);
+}
+
+void ViewerPage::askShown(std::function<void()> answered)
+{
+    // Run in the program's own world, apart from the page's scripts, and only in a document made
+    // before the choice: the chosen document may have come meanwhile, in the same process.
+    // Once: each stop may end the engine's load early, as the chosen document is about to come.
+    const bool stop = shownSharesConnections() && !std::exchange(m_shownStopped, true);
+    const QString script
+        = stop ? QStringLiteral("if (window.%1 < %2) window.stop(); 0").arg(QLatin1String(shownAt)).arg(m_chosenAt)
+               : QStringLiteral("0");
+    runJavaScript(script, QWebEngineScript::ApplicationWorld, [answered = std::move(answered)](const QVariant &result) {
+        // A page that goes away answers with nothing.
+        if (result.isValid())
+            answered();
+    });
 }
 
 QStringList ViewerPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
@@ -179,13 +293,20 @@ void ViewerPage::openHere(QWebEngineNewWindowRequest &request)
     const QUrl address = request.requestedUrl();
     if (!request.isUserInitiated() || address.isEmpty())
         return;
-    // Loaded here, the address counts as the program's own load.
-    if (address.scheme() == QLatin1String(DocFolders::scheme) && !DocFolders::sameFolder(address, shownAddress())) {
-        qCWarning(lcViewer, "not opening %s from %s: a documentation folder is opened by its own pages only",
-                  qPrintable(shortAddress(address)), qPrintable(shortAddress(shownAddress())));
+    // Its click may have come before the choice.
+    if (m_chosenPending && !m_gate.pressed()) {
+        qCWarning(lcViewer, "not opening %s from %s: the page being left opens nothing by itself while %s loads",
+                  qPrintable(shortAddress(address)), qPrintable(shortAddress(shownAddress())),
+                  qPrintable(shortAddress(m_chosen)));
         return;
     }
-    loadOwn(address);
+    // Opened in this page as the frame that asked would open it, so that a folder's handler sees who
+    // opens its page. The page takes the window's contents, which start with no history.
+    settle(true);
+    m_opening = address;
+    request.openIn(this);
+    // The window's contents come without the page's interceptor.
+    setUrlRequestInterceptor(m_requests);
 }
 
 void ViewerPage::handOver(QWebEngineDownloadRequest *download)

@@ -10,6 +10,7 @@
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QWebEngineDownloadRequest>
@@ -137,6 +138,12 @@ void WinDoc::replaceStuckPage(bool answering)
     else
         qCWarning(lcViewer, "the page does not respond; %s opens in a fresh page",
                   qPrintable(shortAddress(m_loading)));
+    loadInFreshPage();
+}
+
+void WinDoc::loadInFreshPage()
+{
+    m_watch.stop();
     usePage(new ViewerPage(m_host.openInBrowser, m_docviewer));
     // Not watched again: a site slower than the watch is asked once more, not again and again.
     m_page->loadChosen(m_loading);
@@ -153,7 +160,19 @@ void WinDoc::usePage(ViewerPage *page)
                     std::bit_cast<std::underlying_type_t<QWebEnginePage::RenderProcessTerminationStatus>>(status),
                     exitCode);
             });
-    connect(page, &ViewerPage::ownLoadAnswered, &m_watch, &StuckPageWatch::stop);
+    connect(page, &ViewerPage::chosenLoadAnswered, &m_watch, &StuckPageWatch::stop);
+    // Not within the page's own callback, which the page may not be deleted in.
+    connect(
+        page, &ViewerPage::chosenLoadDisplaced, this,
+        [this, page = QPointer<ViewerPage>(page)] {
+            if (page != m_page)
+                return;
+            // The page being left, and its process, go with the page.
+            qCWarning(lcViewer, "%s opens in a fresh page, away from the page being left",
+                      qPrintable(shortAddress(m_loading)));
+            loadInFreshPage();
+        },
+        Qt::QueuedConnection);
     m_docviewer->setPage(page);
     if (old) {
         // Its process goes with it.

@@ -44,6 +44,7 @@ private:
     void usePage(ViewerPage *page);
     void load();
     void replaceStuckPage(bool answering);
+    void loadInFreshPage();
     void showStopped(int status, int exitCode);
     void showUnloadable(const QString &address, const QString &why);
     void notePress(QEvent *event);
