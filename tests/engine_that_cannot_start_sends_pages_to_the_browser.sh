@@ -4,7 +4,8 @@
 # and what to do, and the program keeps running: it still quits on Ctrl+Q with exit code 0. No
 # OpenGL driver is loaded, unless the helper was still starting when the program made its OpenGL
 # context (the case of a helper that hangs); one that is loaded stays until the program exits, so
-# that a leak checker can still tell what its blocks are.
+# that a leak checker can still tell what its blocks are. While the user types, before choosing,
+# nothing of the engine is mapped and nothing is written, in every case.
 # Usage: engine_that_cannot_start_sends_pages_to_the_browser.sh PATH/TO/quorl PATH/TO/run_refusing
 #            EXPECTED_ADDRESS_OF_Abs CASE
 #   CASE, one of the table below:
@@ -160,8 +161,23 @@ env "${environment[@]}" PATH="$tmp/bin:$PATH" "${runner[@]}" \
 pid=$!
 window=$(main_window "$pid")
 [ -n "$window" ] || { echo "no main window"; exit 1; }
+status=0
+# The start of a name, typed as a person types, and a pause, in which the viewer is readied: nothing
+# of the engine is mapped before a name is chosen, and nothing is written meanwhile.
+said_at_start=$(wc -c < "$tmp/stderr")
+xdotool windowfocus --sync "$window"
+xdotool type --delay 150 ab
+sleep 1
+if grep -q 'libQt6WebEngineCore' "/proc/$pid/maps"; then
+    echo "the web engine was mapped before a name was chosen"
+    status=1
+fi
+if [ "$(wc -c < "$tmp/stderr")" -ne "$said_at_start" ]; then
+    echo "written while the user typed: $(tail -c +$((said_at_start + 1)) "$tmp/stderr")"
+    status=1
+fi
 clicked=${EPOCHREALTIME/[.,]/}
-choose_first_result "$window" abs
+choose_first_result "$window" s
 viewer=
 helpers=
 for _ in $(seq 300); do
@@ -179,7 +195,6 @@ for _ in $(seq 300); do
 done
 answered_ms=$(((${EPOCHREALTIME/[.,]/} - clicked) / 1000))
 
-status=0
 if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid" || echo "the program ended with exit code $?"
     pid=
