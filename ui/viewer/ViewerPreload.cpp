@@ -143,6 +143,8 @@ void ViewerPreload::makeContext()
     });
     if (!made)
         return;
+    // With its group, which a context of another thread would leave to be deleted by this one.
+    context->shareGroup()->moveToThread(m_owner);
     context->moveToThread(m_owner);
     m_context = std::move(context);
 }
