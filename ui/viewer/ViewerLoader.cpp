@@ -138,7 +138,7 @@ ViewerLoader::Next ViewerLoader::stepAhead()
     if (m_check->found() != WebEngineStartCheck::Cause::None)
         return Next::Nothing;
     if (!m_ahead) {
-        // One context for the process, tried once.
+        // The process has one context, made or tried once, by whichever loader came first.
         m_ahead = std::make_unique<ViewerPreload>(pluginLoader().fileName(), !sharedContextMade.has_value(),
                                                   viewDrawsThroughOpenGL() && !sharedContextMade.value_or(false));
         return Next::Poll;
