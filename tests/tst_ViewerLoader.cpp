@@ -483,8 +483,10 @@ private slots:
 
     void aLoaderReadiesAheadAllButTheEngine()
     {
-        // Run as root, the engine starts only with its sandbox off.
+        // Run as root, the engine starts only with its sandbox off. No X server, so that the tests
+        // below find no OpenGL driver loaded.
         EnvironmentVariable sandbox("QTWEBENGINE_DISABLE_SANDBOX", QByteArray("1"));
+        EnvironmentVariable display("DISPLAY", QByteArray());
         ViewerLoader loader;
         QTRY_COMPARE_WITH_TIMEOUT(loader.stepAhead(), ViewerLoader::Next::Nothing, 30000);
         // What the module needs is loaded, but for the engine, which is only read ahead.
