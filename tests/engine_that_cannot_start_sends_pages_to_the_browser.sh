@@ -24,6 +24,8 @@
 #                     their flags ask for a new pid (network) namespace: what a container's policy,
 #                     or user.max_pid_namespaces (max_net_namespaces) 0, leaves a program
 #   no-opengl         QT_XCB_GL_INTEGRATION=none, which users set to get round a broken GL driver
+#   no-opengl-driver  Mesa's driver folder (LIBGL_DRIVERS_PATH) without the driver: Qt and Mesa
+#                     complain on standard error as the context is tried, at the first choice
 #   sandbox-refused-remedy, pid-namespace-refused-remedy, no-opengl-remedy
 #                     the same with the remedy the line names: the engine's namespace sandbox off
 #                     (its system-call sandbox on), or Qt Quick drawing without OpenGL. The page then
@@ -150,6 +152,12 @@ case $case in
             engine_runs
         fi
         ;;
+    no-opengl-driver)
+        environment+=(LIBGL_DRIVERS_PATH="$tmp/no-drivers")
+        cause="no OpenGL context can be made here (the GL driver cannot be loaded)"
+        remedy="QT_QUICK_BACKEND=software"
+        sandbox_off_for_root
+        ;;
     *)
         echo "unknown case '$case'"
         exit 2
@@ -210,7 +218,9 @@ if [ "$shows" = browser ]; then
         echo "standard error does not say once that '$cause', nor '$remedy'"
         status=1
     fi
-    if [ "$case" != helper-hangs ] && [ -n "$pid" ] && grep -qE 'libGLX_mesa|libEGL_mesa|_dri\.so' "/proc/$pid/maps"; then
+    # Trying the context loads what there is of the driver; with a helper that hangs, it is tried.
+    if [ "$case" != helper-hangs ] && [ "$case" != no-opengl-driver ] && [ -n "$pid" ] &&
+        grep -qE 'libGLX_mesa|libEGL_mesa|_dri\.so' "/proc/$pid/maps"; then
         echo "an OpenGL driver was loaded for a web engine that does not start"
         status=1
     fi

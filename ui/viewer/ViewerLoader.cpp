@@ -107,10 +107,12 @@ bool makeSharedContext()
     return *sharedContextMade || !viewDrawsThroughOpenGL();
 }
 
-QString modulePath()
+// A file of the module's folder, which lies relative to the program, the same in the build folder
+// and installed.
+QString besideModule(const char *name)
 {
-    // Where the module lies relative to the program, the same in the build folder and installed.
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUORL_VIEWER_DIR "/quorlviewer"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral(QUORL_VIEWER_DIR "/") + QLatin1String(name));
 }
 
 } // namespace
@@ -139,7 +141,8 @@ ViewerLoader::Next ViewerLoader::stepAhead()
         return Next::Nothing;
     if (!m_ahead) {
         // The process has one context, made or tried once, by whichever loader came first.
-        m_ahead = std::make_unique<ViewerPreload>(pluginLoader().fileName(), !sharedContextMade.has_value(),
+        m_ahead = std::make_unique<ViewerPreload>(pluginLoader().fileName(), besideModule("quorl-opengl-check"),
+                                                  !sharedContextMade.has_value(),
                                                   viewDrawsThroughOpenGL() && !sharedContextMade.value_or(false));
         return Next::Poll;
     }
@@ -184,7 +187,7 @@ ViewerModule *ViewerLoader::module()
 QPluginLoader &ViewerLoader::pluginLoader()
 {
     if (!m_loader)
-        m_loader = std::make_unique<QPluginLoader>(modulePath());
+        m_loader = std::make_unique<QPluginLoader>(besideModule("quorlviewer"));
     return *m_loader;
 }
 

@@ -1,7 +1,9 @@
 #include "ViewerPreload.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <qpa/qplatformintegration.h>
 #include <QProcess>
@@ -58,8 +60,10 @@ bool ofTheEngine(const QString &library)
 
 } // namespace
 
-ViewerPreload::ViewerPreload(QString module, bool makeContext, bool needsContext)
+ViewerPreload::ViewerPreload(QString module, QString openGLCheck, bool makeContext, bool needsContext)
     : m_module(std::move(module))
+    , m_openGLCheck(std::move(openGLCheck))
+    , m_platform(QGuiApplication::platformName())
     , m_makeContext(makeContext)
     , m_needsContext(needsContext)
     , m_owner(QThread::currentThread())
@@ -127,16 +131,34 @@ void ViewerPreload::run()
     m_done = true;
 }
 
+bool ViewerPreload::contextCanBeMadeHere()
+{
+    QProcess check;
+    check.setStandardInputFile(QProcess::nullDevice());
+    check.setStandardOutputFile(QProcess::nullDevice());
+    check.setStandardErrorFile(QProcess::nullDevice());
+    check.start(m_openGLCheck, {QStringLiteral("-platform"), m_platform});
+    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (check.state() != QProcess::NotRunning && !check.waitForFinished(50)) {
+        if (m_stop || deadline.hasExpired()) {
+            check.kill();
+            check.waitForFinished();
+            return false;
+        }
+    }
+    return check.error() != QProcess::FailedToStart && check.exitStatus() == QProcess::NormalExit
+           && check.exitCode() == 0;
+}
+
 void ViewerPreload::makeContext()
 {
-    if (m_stop)
+    // Where the platform has no OpenGL (QT_XCB_GL_INTEGRATION=none, say) or its driver cannot be
+    // loaded, trying says so on standard error, and where it makes contexts on its GUI thread only,
+    // the context has to be made there: all are left to the first choice, which tries it anyway.
+    if (m_stop || !contextCanBeMadeHere())
         return;
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(QSurfaceFormat::defaultFormat());
-    // Where the platform has no OpenGL (QT_XCB_GL_INTEGRATION=none, say), trying says so on standard
-    // error, and where it makes contexts on its GUI thread only (finding that out loads the driver),
-    // the context has to be made there: both are left to the first choice. So is a context that
-    // cannot be made here after all.
     const bool made = keepingTheDriver([&context] {
         return QGuiApplicationPrivate::platformIntegration()->hasCapability(QPlatformIntegration::OpenGL)
                && QOpenGLContext::supportsThreadedOpenGL() && context->create();

@@ -12,19 +12,20 @@ class QOpenGLContext;
 class QThread;
 
 // Does on a thread of its own what loading the viewer module would otherwise do on the GUI thread,
-// while the user types: makes the OpenGL context the web engine draws through, where the platform
-// makes contexts off its GUI thread, then loads the libraries the module needs, but for the web
-// engine's own, which it only reads into the page cache. Loading the module at the first choice then
+// while the user types: makes the OpenGL context the web engine draws through, where a check in
+// another process finds that the platform makes one off its GUI thread, then loads the libraries the
+// module needs, but for the web engine's own, which it only reads into the page cache. Loading the module at the first choice then
 // only maps and starts the engine itself, and a user who never chooses never has it mapped.
 class ViewerPreload final
 {
     Q_DISABLE_COPY_MOVE(ViewerPreload)
 
 public:
-    // `module`: the module's file. `makeContext`: whether to make the context (the process has
+    // `module`: the module's file. `openGLCheck`: the program that tells whether the context can be
+    // made here (quorl-opengl-check). `makeContext`: whether to make the context (the process has
     // none yet). `needsContext`: whether the libraries wait for a context made here: without one,
     // the engine cannot start, or its context is left to the first choice.
-    ViewerPreload(QString module, bool makeContext, bool needsContext);
+    ViewerPreload(QString module, QString openGLCheck, bool makeContext, bool needsContext);
     // Stops, and waits for the step under way.
     ~ViewerPreload();
 
@@ -46,11 +47,14 @@ public:
 
 private:
     void run();
+    bool contextCanBeMadeHere();
     void makeContext();
     void loadLibraries();
     void readAhead(const QString &file);
 
     const QString m_module;
+    const QString m_openGLCheck;
+    const QString m_platform; // the program's, for the check
     const bool m_makeContext;
     const bool m_needsContext;
     QThread *const m_owner; // the thread the context goes to
