@@ -14,8 +14,9 @@ class QThread;
 // Does on a thread of its own what loading the viewer module would otherwise do on the GUI thread,
 // while the user types: makes the OpenGL context the web engine draws through, where a check in
 // another process finds that the platform makes one off its GUI thread, then loads the libraries the
-// module needs, but for the web engine's own, which it only reads into the page cache. Loading the module at the first choice then
-// only maps and starts the engine itself, and a user who never chooses never has it mapped.
+// module needs, but for the web engine's own, which it only reads into the page cache. Loading the
+// module at the first choice then only maps and starts the engine itself, and a user who never
+// chooses never has it mapped.
 class ViewerPreload final
 {
     Q_DISABLE_COPY_MOVE(ViewerPreload)
