@@ -31,23 +31,13 @@ private:
 class FakeViewerModule final : public ViewerModule
 {
 public:
-    QWidget *createViewer(ViewerHost host, QObject *prepared) override
+    QWidget *createViewer(ViewerHost host) override
     {
         ++made;
-        taken += prepared != nullptr;
-        delete prepared;
         last = new FakeViewer(std::move(host));
         return last;
     }
 
-    QObject *prepare(const ViewerHost &) override
-    {
-        ++prepared;
-        return new QObject;
-    }
-
     int made = 0;
-    int prepared = 0;
-    int taken = 0; // windows made with what prepare() readied
     QPointer<FakeViewer> last;
 };

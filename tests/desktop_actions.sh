@@ -17,15 +17,21 @@ main_window() {
     echo "${windows%%$'\n'*}"
 }
 
-# Types `text` into the main window's search field, which has the keyboard focus at start, and
-# clicks the first row of the results: 32 pixels below the top of the content area, which starts
-# under the menu bar (what the window has above its 344 pixels of content).
-choose_first_result() {
-    local window=$1 text=$2 height
+# Clicks the first row of the main window's results: 32 pixels below the top of the content area,
+# which starts under the menu bar (what the window has above its 344 pixels of content).
+click_first_result() {
+    local window=$1 height
     height=$(xdotool getwindowgeometry "$window" | awk -F'[ x]+' '/Geometry/ { print $4 }')
+    xdotool mousemove --window "$window" 60 $((height - 344 + 32 + 8)) click 1
+}
+
+# Types `text` into the main window's search field, which has the keyboard focus at start, and
+# clicks the first row of the results.
+choose_first_result() {
+    local window=$1 text=$2
     xdotool windowfocus --sync "$window"
     xdotool type --delay 20 "$text"
-    xdotool mousemove --window "$window" 60 $((height - 344 + 32 + 8)) click 1
+    click_first_result "$window"
 }
 
 # Waits up to 30 seconds for the program with process id `pid` to show its viewer, the window of

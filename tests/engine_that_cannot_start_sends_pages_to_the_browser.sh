@@ -4,7 +4,8 @@
 # and what to do, and the program keeps running: it still quits on Ctrl+Q with exit code 0. No
 # OpenGL driver is loaded, unless the helper was still starting when the program made its OpenGL
 # context (the case of a helper that hangs); one that is loaded stays until the program exits, so
-# that a leak checker can still tell what its blocks are.
+# that a leak checker can still tell what its blocks are. While the user types, before choosing,
+# nothing of the engine is mapped and nothing is written, in every case.
 # Usage: engine_that_cannot_start_sends_pages_to_the_browser.sh PATH/TO/quorl PATH/TO/run_refusing
 #            EXPECTED_ADDRESS_OF_Abs CASE
 #   CASE, one of the table below:
@@ -26,6 +27,8 @@
 #                     their flags ask for a new pid (network) namespace: what a container's policy,
 #                     or user.max_pid_namespaces (max_net_namespaces) 0, leaves a program
 #   no-opengl         QT_XCB_GL_INTEGRATION=none, which users set to get round a broken GL driver
+#   no-opengl-driver  Mesa's driver folder (LIBGL_DRIVERS_PATH) without the driver: Qt and Mesa
+#                     complain on standard error as the context is tried, at the first choice
 #   sandbox-refused-remedy, pid-namespace-refused-remedy, no-opengl-remedy
 #                     the same with the remedy the line names: the engine's namespace sandbox off
 #                     (its system-call sandbox on), or Qt Quick drawing without OpenGL. The page then
@@ -154,6 +157,12 @@ case $case in
             engine_runs
         fi
         ;;
+    no-opengl-driver)
+        environment+=(LIBGL_DRIVERS_PATH="$tmp/no-drivers")
+        cause="no OpenGL context can be made here (the GL driver cannot be loaded)"
+        remedy="QT_QUICK_BACKEND=software"
+        sandbox_off_for_root
+        ;;
     *)
         echo "unknown case '$case'"
         exit 2
@@ -165,8 +174,23 @@ env "${environment[@]}" PATH="$tmp/bin:$PATH" "${runner[@]}" \
 pid=$!
 window=$(main_window "$pid")
 [ -n "$window" ] || { echo "no main window"; exit 1; }
+status=0
+# The start of a name, typed as a person types, and a pause, in which the viewer is readied: nothing
+# of the engine is mapped before a name is chosen, and nothing is written meanwhile.
+said_at_start=$(wc -c < "$tmp/stderr")
+xdotool windowfocus --sync "$window"
+xdotool type --delay 150 ab
+sleep 1
+if grep -q 'libQt6WebEngineCore' "/proc/$pid/maps"; then
+    echo "the web engine was mapped before a name was chosen"
+    status=1
+fi
+if [ "$(wc -c < "$tmp/stderr")" -ne "$said_at_start" ]; then
+    echo "written while the user typed: $(tail -c +$((said_at_start + 1)) "$tmp/stderr")"
+    status=1
+fi
 clicked=${EPOCHREALTIME/[.,]/}
-choose_first_result "$window" abs
+choose_first_result "$window" s
 viewer=
 helpers=
 for _ in $(seq 300); do
@@ -184,7 +208,6 @@ for _ in $(seq 300); do
 done
 answered_ms=$(((${EPOCHREALTIME/[.,]/} - clicked) / 1000))
 
-status=0
 if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid" || echo "the program ended with exit code $?"
     pid=
@@ -205,7 +228,9 @@ if [ "$shows" = browser ]; then
         echo "standard error does not say once that '$cause', nor '$remedy'"
         status=1
     fi
-    if [ "$case" != helper-hangs ] && [ -n "$pid" ] && grep -qE 'libGLX_mesa|libEGL_mesa|_dri\.so' "/proc/$pid/maps"; then
+    # Trying the context loads what there is of the driver; with a helper that hangs, it is tried.
+    if [ "$case" != helper-hangs ] && [ "$case" != no-opengl-driver ] && [ -n "$pid" ] &&
+        grep -qE 'libGLX_mesa|libEGL_mesa|_dri\.so' "/proc/$pid/maps"; then
         echo "an OpenGL driver was loaded for a web engine that does not start"
         status=1
     fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` gives a program a desktop can list and start: a valid desktop entry naming the
-# installed program and icon, and nothing else but the viewer module. The installed program shows
-# its icon and opens a chosen name's page in its own viewer, found relative to the program, not in
-# the web browser it falls back to.
+# installed program and icon, and nothing else but the viewer module and its OpenGL check. The
+# installed program shows its icon and opens a chosen name's page in its own viewer, found relative
+# to the program, not in the web browser it falls back to.
 # Usage: installs_and_opens_a_page.sh CMAKE BUILD_DIR BINDIR LIBDIR DATADIR
 #   BINDIR, LIBDIR, DATADIR: the full installation folders the build is configured with.
 set -euo pipefail
@@ -40,6 +40,7 @@ trap cleanup EXIT
 stage=$tmp/stage
 DESTDIR=$stage "$cmake" --install "$build" >/dev/null
 expected="${bindir#/}/quorl
+${libdir#/}/quorl/quorl-opengl-check
 ${libdir#/}/quorl/quorlviewer.so
 ${datadir#/}/applications/quorl.desktop
 ${datadir#/}/icons/hicolor/scalable/apps/quorl.svg"

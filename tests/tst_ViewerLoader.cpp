@@ -2,10 +2,12 @@
 #include "EnvironmentVariable.h"
 #include "SyscallRefusal.h"
 #include "ViewerLoader.h"
+#include "ViewerPreload.h"
 #include "WebEngineStartCheck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QRegularExpression>
@@ -34,6 +36,12 @@ bool loaded(std::initializer_list<const char *> names)
         return false;
     const QByteArray all = maps.readAll();
     return std::any_of(names.begin(), names.end(), [&](const char *name) { return all.contains(name); });
+}
+
+// The viewer module in the build folder.
+QString viewerModuleFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUORL_VIEWER_DIR "/quorlviewer.so"));
 }
 
 // A stand-in for the engine's helper: a shell script with the given body.
@@ -517,6 +525,32 @@ private slots:
         });
         QCOMPARE(failed, 0);
         QVERIFY(QDir(path).isEmpty()); // nothing left behind
+    }
+
+    void aLoaderReadiesAheadAllButTheEngine()
+    {
+        // Run as root, the engine starts only with its sandbox off. No X server, so that the tests
+        // below find no OpenGL driver loaded.
+        EnvironmentVariable sandbox("QTWEBENGINE_DISABLE_SANDBOX", QByteArray("1"));
+        EnvironmentVariable display("DISPLAY", QByteArray());
+        ViewerLoader loader;
+        QTRY_COMPARE_WITH_TIMEOUT(loader.stepAhead(), ViewerLoader::Next::Nothing, 30000);
+        // What the module needs is loaded, but for the engine, which is only read ahead.
+        QVERIFY(loaded({"libQt6Quick.so"}));
+        QVERIFY(!loaded({"libQt6WebEngineCore"}));
+        QVERIFY(!loader.loaded());
+    }
+
+    void theLibrariesOfAModuleAreFoundAsTheDynamicLoaderFindsThem()
+    {
+        const QStringList libraries = ViewerPreload::librariesOf(viewerModuleFile());
+        const auto engine = std::find_if(libraries.cbegin(), libraries.cend(), [](const QString &library) {
+            return library.endsWith(QLatin1String("/libQt6WebEngineCore.so.6"));
+        });
+        QVERIFY2(engine != libraries.cend(), qPrintable(libraries.join(u' ')));
+        for (const QString &library : libraries)
+            QVERIFY2(QFileInfo(library).isAbsolute() && QFileInfo::exists(library), qPrintable(library));
+        QVERIFY(ViewerPreload::librariesOf(QStringLiteral("/nonexistent/module.so")).isEmpty());
     }
 
     void asRootWithTheSandboxOnTheEngineIsNeverLoaded()

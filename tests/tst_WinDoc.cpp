@@ -1,10 +1,13 @@
 #include "DocFileType.h"
 #include "HttpServer.h"
+#include "LetterLateness.h"
 #include "MessageLog.h"
 #include "Session.h"
 #include "TestSupport.h"
 #include "ViewerModule.h"
+#include "WebEngineStartCheck.h"
 #include "WebEngineTestMain.h"
+#include "winPref.h"
 #include "WinQuorl.h"
 
 #include <QAction>
@@ -22,9 +25,11 @@
 #include <QOpenGLContext>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
@@ -61,10 +66,30 @@ bool passesInAFreshProcess(QByteArray *output)
         return;                                                                                                        \
     }
 
-bool webEngineMapped()
+// Whether a library whose file name holds `name` is mapped in this process.
+bool mapped(const char *name)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+bool webEngineMapped()
+{
+    return mapped("libQt6WebEngineCore");
+}
+
+// Sends input through the X server as a keyboard and a mouse do (XTest): a script of xdotool's
+// commands, a line each, run in one call so that their rhythm is xdotool's own. The program's
+// event loop runs meanwhile, to take the input up.
+bool xdotool(const QStringList &lines)
+{
+    QTemporaryFile script;
+    if (!script.open() || script.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 || !script.flush())
+        return false;
+    QProcess sender;
+    QSignalSpy done(&sender, &QProcess::finished);
+    sender.start(QStringLiteral("xdotool"), {script.fileName()});
+    return done.wait(60000) && sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0;
 }
 
 // The web view is reached by name and through Qt's meta-object system, so that this test does
@@ -441,18 +466,21 @@ private slots:
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
     }
 
-    void aPauseInTypingReadiesTheEngineWithoutAWindow()
+    void aPauseInTypingReadiesTheViewerWithoutTheEngine()
     {
         IN_A_FRESH_PROCESS();
         QLineEdit *field = session->windows.mainWindow()->SearchField1();
         QTest::keyClicks(field, QStringLiteral("Ab"));
         QVERIFY(session->windows.viewerReadying());
         QTRY_VERIFY_WITH_TIMEOUT(!session->windows.viewerReadying(), 30000);
-        // The engine runs, with its helpers, and no window was made for it.
-        QVERIFY(session->windows.viewerModuleLoaded());
-        QVERIFY(webEngineMapped());
-        QVERIFY(!webEngineHelpers().isEmpty());
-        QVERIFY(!session->windows.openViewerWindow());
+        // What the module needs is loaded, with the OpenGL driver where the engine draws through it,
+        // but for the engine, which is neither mapped nor started, nor is a window made.
+        QVERIFY(mapped("libQt6Quick"));
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QVERIFY(mapped("_dri.so"));
+        QVERIFY(!webEngineMapped());
+        QVERIFY(webEngineHelpers().isEmpty());
+        QVERIFY(!session->windows.viewerModuleLoaded());
         for (QWidget *window : QApplication::topLevelWidgets())
             QVERIFY2(window->objectName() != QLatin1String("WinDoc"), "a viewer window was made ahead");
 
@@ -466,6 +494,80 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(window->size(), QSize(628, 774));
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+
+    // Real keys from the X server: a key that arrives while the program's thread works waits for it,
+    // and one posted inside the program would not show that.
+    void lettersTypedAcrossTheReadyingAreTakenUpAtOnce()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs keys from an X server");
+        IN_A_FRESH_PROCESS();
+        // The engine's helper slow to start, as from a cold disk on a busy machine: the engine's own
+        // start waits for it.
+        QTemporaryDir folder;
+        const QString helper = folder.filePath(QStringLiteral("QtWebEngineProcess"));
+        QFile script(helper);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nsleep 1\nexec '" + QFile::encodeName(WebEngineStartCheck::helperCandidates().first())
+                     + "' \"$@\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(helper));
+
+        WinQuorl *main = session->windows.mainWindow();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QList<double> late;
+        LetterLateness letters(main->SearchField1(), [&late](double ms) { late.append(ms); });
+        // Each pause lets the readying go on, and letters come while it does.
+        QString text = QStringLiteral("ab");
+        QStringList typing{"type --delay 150 " + text};
+        for (const char *burst : {"sol", "ute", "val", "ues", "in", "ten", "se"}) {
+            typing << "sleep 0.31" << QStringLiteral("type --delay 40 ") + QLatin1String(burst);
+            text += QLatin1String(burst);
+        }
+        QVERIFY(xdotool(typing));
+        QTRY_COMPARE(late.size(), text.size());
+        QCOMPARE(main->SearchField1()->text(), text);
+        QStringList shown;
+        for (double ms : late)
+            shown << QString::number(ms, 'f', 1);
+        qInfo("letters taken up after (ms): %s", qPrintable(shown.join(u' ')));
+        // The first two come before any pause.
+        QVERIFY2(std::all_of(late.cbegin() + 2, late.cend(), [](double ms) { return ms < 250; }),
+                 qPrintable(QStringLiteral("letters taken up after (ms): ") + shown.join(u' ')));
+        QTRY_VERIFY_WITH_TIMEOUT(!session->windows.viewerReadying(), 30000);
+        QVERIFY(!webEngineMapped());
+        QVERIFY(viewerOn("page.html"));
+    }
+
+    void choosingTheBrowserDuringTheReadyingLeavesTheEngineUnmapped()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs a click from an X server");
+        IN_A_FRESH_PROCESS();
+        WinQuorl *main = session->windows.mainWindow();
+        winPref *preferences = session->windows.preferencesWindow();
+        preferences->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preferences));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QRadioButton *browserChoice = preferences->RadioDefault();
+        const QPoint where = browserChoice->mapToGlobal(QPoint(8, browserChoice->height() / 2));
+        // The click comes once the typing has paused long enough for the readying to go on.
+        QVERIFY(xdotool({"type --delay 150 ab", "sleep 0.4",
+                         QStringLiteral("mousemove %1 %2").arg(where.x()).arg(where.y()), "click 1"}));
+        QTRY_VERIFY(!session->pelk->showDocQuorl);
+        QVERIFY(!session->windows.viewerReadying());
+        // Nothing more of the engine comes, then or at a choice.
+        BrowserCatcher browser;
+        session->pelk->wordLook(QStringLiteral("Abs"));
+        QTRY_COMPARE(browser.opened().size(), 1);
+        QTest::qWait(1000);
+        QVERIFY(!webEngineMapped());
+        QVERIFY(webEngineHelpers().isEmpty());
+        QVERIFY(!session->windows.viewerModuleLoaded());
     }
 
     void typingInBrowserModeLoadsNoEngine()
@@ -489,6 +591,7 @@ private slots:
         QTest::keyClicks(main->SearchField1(), QStringLiteral("Abs"));
         QTRY_VERIFY(!session->windows.viewerReadying());
         QVERIFY(!webEngineMapped());
+        QVERIFY(!mapped("libQt6Quick"));
         QVERIFY2(log.ownLines().isEmpty(), qPrintable(log.ownLines().join(u'\n')));
 
         // The first choice goes to the browser and says why, once.

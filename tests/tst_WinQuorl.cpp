@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -314,24 +315,19 @@ private slots:
         QCOMPARE(session->fakeViewers->last->loads.size(), 2);
     }
 
-    void aPauseInTypingReadiesTheViewerWithoutAWindow()
+    void aPauseInTypingMakesNoWindow()
     {
         QTest::keyClicks(window->SearchField1(), QStringLiteral("ab"));
         QVERIFY(session->windows.viewerReadying());
         QTRY_VERIFY(!session->windows.viewerReadying());
-        QCOMPARE(session->fakeViewers->prepared, 1);
         QCOMPARE(session->fakeViewers->made, 0);
         for (QWidget *other : QApplication::topLevelWidgets())
             QVERIFY2(other == window || !other->isVisible(), qPrintable(other->objectName()));
-        // Readied once.
-        QTest::keyClick(window->SearchField1(), Qt::Key_S);
-        QTRY_VERIFY(!session->windows.viewerReadying());
-        QCOMPARE(session->fakeViewers->prepared, 1);
 
-        // The first choice's window takes what was readied, and loads as any first window does.
+        // The first choice makes the window, which loads as any first window does.
+        QTest::keyClick(window->SearchField1(), Qt::Key_S);
         window->languageList()->setCurrentRow(0);
         QCOMPARE(session->fakeViewers->made, 1);
-        QCOMPARE(session->fakeViewers->taken, 1);
         const QString abs = session->pelk->links.lookup(u"Abs", QString());
         QCOMPARE(session->fakeViewers->last->loads, (QStringList{abs, abs}));
     }
@@ -341,14 +337,37 @@ private slots:
         session->pelk->showDocQuorl = false;
         QTest::keyClicks(window->SearchField1(), QStringLiteral("abs"));
         QVERIFY(!session->windows.viewerReadying());
-        QCOMPARE(session->fakeViewers->prepared, 0);
 
-        // Back in viewer mode, the next pause readies it.
+        // Back in viewer mode, the next letter readies it.
         session->pelk->showDocQuorl = true;
         QTest::keyClick(window->SearchField1(), Qt::Key_Backspace);
         QVERIFY(session->windows.viewerReadying());
-        QTRY_COMPARE(session->fakeViewers->prepared, 1);
+        QTRY_VERIFY(!session->windows.viewerReadying());
         QCOMPARE(session->fakeViewers->made, 0);
+    }
+
+    void choosingTheBrowserStopsTheReadyingAtOnce()
+    {
+        winPref *preferences = session->windows.preferencesWindow();
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("ab"));
+        QVERIFY(session->windows.viewerReadying());
+        QTest::mouseClick(preferences->RadioDefault(), Qt::LeftButton);
+        QVERIFY(!session->pelk->showDocQuorl);
+        QVERIFY(!session->windows.viewerReadying());
+        // Choosing the viewer again readies nothing by itself.
+        QTest::mouseClick(preferences->RadioPelk(), Qt::LeftButton);
+        QVERIFY(session->pelk->showDocQuorl);
+        QVERIFY(!session->windows.viewerReadying());
+    }
+
+    void closingThePaletteStopsTheReadyingAtOnce()
+    {
+        QTest::keyClicks(window->SearchField1(), QStringLiteral("ab"));
+        QVERIFY(session->windows.viewerReadying());
+        QPointer<WinQuorl> palette = window;
+        palette->close();
+        QTRY_VERIFY(!palette);
+        QVERIFY(!session->windows.viewerReadying());
     }
 
     void aChoiceBeforeThePauseMakesTheWindowAsBefore()
@@ -356,10 +375,8 @@ private slots:
         QTest::keyClicks(window->SearchField1(), QStringLiteral("abs"));
         window->languageList()->setCurrentRow(0);
         QCOMPARE(session->fakeViewers->made, 1);
-        QCOMPARE(session->fakeViewers->taken, 0);
-        // An open viewer needs nothing readied.
+        QCOMPARE(session->fakeViewers->last->loads.size(), 2);
         QTRY_VERIFY(!session->windows.viewerReadying());
-        QCOMPARE(session->fakeViewers->prepared, 0);
     }
 
     void aBrowserThatFailsLeavesThePageToTheViewer_data()

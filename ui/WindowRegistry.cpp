@@ -9,18 +9,14 @@
 #include "WinQuorl.h"
 
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QUrl>
 #include <QWindow>
 
 WindowRegistry::WindowRegistry(const std::unique_ptr<quorlLib> &pelk, ViewerModule *viewerModule)
     : m_pelk(pelk)
     , m_viewerLoader(viewerModule)
-    , m_viewerWarmUp(
-          m_viewerLoader, [this] { return m_pelk && m_pelk->showDocQuorl; },
-          [this](ViewerModule &module) {
-              if (!m_viewer)
-                  m_viewerAhead.reset(module.prepare(viewerHost()));
-          })
+    , m_viewerWarmUp(m_viewerLoader, [this] { return m_pelk && m_pelk->showDocQuorl; })
 { }
 
 WindowRegistry::~WindowRegistry()
@@ -36,6 +32,8 @@ WinQuorl *WindowRegistry::mainWindow()
 {
     if (!m_main) {
         m_main = new WinQuorl(*this);
+        // Closing the palette ends what is readied for it.
+        QObject::connect(m_main, &QObject::destroyed, [this] { m_viewerWarmUp.stop(); });
         m_main->show();
     }
     return m_main;
@@ -45,6 +43,13 @@ winPref *WindowRegistry::preferencesWindow()
 {
     if (!m_preferences) {
         m_preferences = new winPref(pelk(), [this] { return openMainWindow() != nullptr; });
+        // Pages sent to the browser need nothing of the viewer readied.
+        for (QRadioButton *place : {m_preferences->RadioPelk(), m_preferences->RadioDefault()}) {
+            QObject::connect(place, &QRadioButton::clicked, m_preferences, [this] {
+                if (!pelk().showDocQuorl)
+                    m_viewerWarmUp.stop();
+            });
+        }
         // Above the floating main window, without tying their lifetimes together.
         if (m_main) {
             m_preferences->winId();
@@ -69,7 +74,7 @@ QWidget *WindowRegistry::viewerWindow()
 {
     if (!m_viewer) {
         if (ViewerModule *module = m_viewerLoader.module())
-            m_viewer = module->createViewer(viewerHost(), m_viewerAhead.release());
+            m_viewer = module->createViewer(viewerHost());
     }
     return m_viewer;
 }

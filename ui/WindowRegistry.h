@@ -65,8 +65,6 @@ private:
 
     const std::unique_ptr<quorlLib> &m_pelk;
     ViewerLoader m_viewerLoader;
-    // What the engine readied for the next viewer window, until that window takes it.
-    std::unique_ptr<QObject> m_viewerAhead;
     ViewerWarmUp m_viewerWarmUp;
     BrowserLauncher m_browser;
     QPointer<WinQuorl> m_main;

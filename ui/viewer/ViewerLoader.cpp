@@ -2,6 +2,7 @@
 
 #include "ViewerLog.h"
 #include "ViewerModule.h"
+#include "ViewerPreload.h"
 #include "WebEngineStartCheck.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,9 @@
 #include <QOpenGLContext>
 #include <qpa/qplatformintegration.h>
 #include <QPluginLoader>
-#include <QSet>
 #include <QtGui/private/qguiapplication_p.h>
 
 #include <algorithm>
-#include <dlfcn.h>
-#include <link.h>
 #include <optional>
 #include <utility>
 
@@ -36,15 +34,19 @@ namespace {
 QOpenGLContext *sharedContext = nullptr;
 std::optional<bool> sharedContextMade; // whether create() succeeded, once it was tried
 
-// Sets the shared context up without making it, before the engine is loaded: the engine warns when
-// it finds none, and making it loads the OpenGL driver, which waits until the checks that answer
-// quickly have found nothing in the way.
-void announceSharedContext()
+// Sets the shared context up before the engine is loaded, which warns when it finds none: `made`,
+// a context made ahead, or one to make with makeSharedContext(), which loads the OpenGL driver.
+void announceSharedContext(std::unique_ptr<QOpenGLContext> made = nullptr)
 {
     if (QOpenGLContext::globalShareContext())
         return;
-    sharedContext = new QOpenGLContext;
-    sharedContext->setFormat(QSurfaceFormat::defaultFormat());
+    if (made) {
+        sharedContext = made.release();
+        sharedContextMade = true;
+    } else {
+        sharedContext = new QOpenGLContext;
+        sharedContext->setFormat(QSurfaceFormat::defaultFormat());
+    }
     qt_gl_set_global_share_context(sharedContext);
     // Qt warns that this attribute belongs before the application object, but what it stands for
     // is the context just set, which no window has used yet. Keep that one warning quiet.
@@ -93,43 +95,24 @@ bool viewDrawsThroughOpenGL()
     return backend == QLatin1String("rhi");
 }
 
-// The shared objects loaded in this process.
-QSet<QByteArray> loadedObjects()
-{
-    QSet<QByteArray> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info *object, size_t, void *found) {
-            static_cast<QSet<QByteArray> *>(found)->insert(QByteArray(object->dlpi_name));
-            return 0;
-        },
-        &names);
-    return names;
-}
-
-// Makes the context announced. A helper slow to answer may still fail afterwards, so what making it
-// loads (the OpenGL driver) stays loaded for the life of the process: unloaded when Qt closes its X
-// connection at exit, the driver would leave blocks behind that a leak checker can place in no
-// module. Where the view is drawn through OpenGL and there is no context, the engine's first frame
-// would crash the program.
+// Makes the context announced, unless it was made ahead. A helper slow to answer may still fail
+// afterwards; the driver stays loaded anyway (ViewerPreload::keepingTheDriver()). Where the view is
+// drawn through OpenGL and there is no context, the engine's first frame would crash the program.
 bool makeSharedContext()
 {
     if (!sharedContext)
         return true;
-    if (!sharedContextMade) {
-        const QSet<QByteArray> before = loadedObjects();
-        sharedContextMade = sharedContext->create();
-        for (const QByteArray &name : loadedObjects()) {
-            if (!name.isEmpty() && !before.contains(name))
-                dlopen(name.constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-    }
+    if (!sharedContextMade)
+        sharedContextMade = ViewerPreload::keepingTheDriver([] { return sharedContext->create(); });
     return *sharedContextMade || !viewDrawsThroughOpenGL();
 }
 
-QString modulePath()
+// A file of the module's folder, which lies relative to the program, the same in the build folder
+// and installed.
+QString besideModule(const char *name)
 {
-    // Where the module lies relative to the program, the same in the build folder and installed.
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUORL_VIEWER_DIR "/quorlviewer"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral(QUORL_VIEWER_DIR "/") + QLatin1String(name));
 }
 
 } // namespace
@@ -151,21 +134,25 @@ ViewerLoader::Next ViewerLoader::stepAhead()
     if (m_module || m_concluded)
         return Next::Nothing;
     begin();
-    // Nothing of the engine is loaded before every check has answered and found nothing in the way.
+    // Nothing is loaded before every check has answered and found nothing in the way.
     if (!m_check->allAnswered())
         return Next::Poll;
     if (m_check->found() != WebEngineStartCheck::Cause::None)
         return Next::Nothing;
-    if (!m_loader) {
-        loadModule();
-        return Next::Step;
+    if (!m_ahead) {
+        // The process has one context, made or tried once, by whichever loader came first.
+        m_ahead = std::make_unique<ViewerPreload>(pluginLoader().fileName(), besideModule("quorl-opengl-check"),
+                                                  !sharedContextMade.has_value(),
+                                                  viewDrawsThroughOpenGL() && !sharedContextMade.value_or(false));
+        return Next::Poll;
     }
-    if (!m_plugin)
-        return Next::Nothing;
-    makeContext();
-    if (m_check->found() == WebEngineStartCheck::Cause::None)
-        m_module = m_plugin;
-    return Next::Nothing;
+    return m_ahead->done() ? Next::Nothing : Next::Poll;
+}
+
+void ViewerLoader::stopAhead()
+{
+    if (m_ahead)
+        m_ahead->stop();
 }
 
 ViewerModule *ViewerLoader::module()
@@ -174,38 +161,40 @@ ViewerModule *ViewerLoader::module()
         return m_module;
     m_concluded = true;
     begin();
-    // What was done ahead stands. Loading the module maps the engine without starting it, so it goes
-    // on while the checks run.
-    if (m_check->found() == WebEngineStartCheck::Cause::None && !m_loader)
-        loadModule();
+    // What was done ahead stands; what is left is done here.
+    if (m_ahead) {
+        m_ahead->stop();
+        if (std::unique_ptr<QOpenGLContext> made = m_ahead->finish())
+            announceSharedContext(std::move(made));
+    }
     // The context is made once the checks that have answered by now find nothing in the way; the
-    // helper, which takes tens of milliseconds to answer, goes on meanwhile.
+    // helper, which takes tens of milliseconds to answer, goes on meanwhile. Where it cannot be
+    // made, the engine cannot start, and its module is not loaded.
     if (m_check->answered() == WebEngineStartCheck::Cause::None)
         makeContext();
     if (m_check->result() != WebEngineStartCheck::Cause::None) {
         withdrawSharedContext();
         m_unavailable = m_check->explanation();
     } else {
-        m_module = m_plugin;
+        m_module = qobject_cast<ViewerModule *>(pluginLoader().instance());
         if (!m_module)
-            m_unavailable = QStringLiteral("cannot load the viewer module: %1").arg(m_loader->errorString());
+            m_unavailable = QStringLiteral("cannot load the viewer module: %1").arg(pluginLoader().errorString());
     }
     if (!m_module)
         qCWarning(lcViewer, "pages open in the web browser: %s", qPrintable(m_unavailable));
     return m_module;
 }
 
-void ViewerLoader::loadModule()
+QPluginLoader &ViewerLoader::pluginLoader()
 {
-    announceSharedContext();
-    m_loader = std::make_unique<QPluginLoader>(modulePath());
-    m_plugin = qobject_cast<ViewerModule *>(m_loader->instance());
+    if (!m_loader)
+        m_loader = std::make_unique<QPluginLoader>(besideModule("quorlviewer"));
+    return *m_loader;
 }
 
 void ViewerLoader::makeContext()
 {
-    if (std::exchange(m_contextTried, true))
-        return;
+    announceSharedContext();
     m_check->foundOpenGL(makeSharedContext());
     if (m_check->found() != WebEngineStartCheck::Cause::None)
         withdrawSharedContext();

@@ -6,11 +6,12 @@
 
 class QPluginLoader;
 class ViewerModule;
+class ViewerPreload;
 class WebEngineStartCheck;
 
 // Loads the viewer module, with the web engine it brings, when a page is first shown in the
-// program, or ahead of that while the user types, so that a run that never needs the viewer never
-// pays for the engine.
+// program, so that a run that never needs the viewer never pays for the engine. While the user
+// types, what can be done ahead without the engine, and off this thread, is.
 class ViewerLoader final
 {
     Q_DISABLE_COPY_MOVE(ViewerLoader)
@@ -26,14 +27,16 @@ public:
     void begin();
 
     enum class Next {
-        Step,    // another part: call again at the next turn of the event loop
-        Poll,    // a check has not answered yet: call again a little later
-        Nothing, // the module is ready, or cannot be had
+        Poll,    // not done yet: call again a little later
+        Nothing, // done, or the viewer cannot be had
     };
-    // Does the next part of loading the module ahead of its first use, without waiting for a check:
-    // once every check has answered and found nothing in the way, loads the module, then makes the
-    // OpenGL context. Nothing is said, nor loaded, when a check fails: module() says why.
+    // Readies the module ahead of its first use without holding up this thread: once every check
+    // has answered and found nothing in the way, has a thread of its own make the OpenGL context and
+    // load what the module needs but the web engine itself (ViewerPreload). Nothing is said, nor
+    // loaded, when a check fails: module() says why.
     Next stepAhead();
+    // Starts nothing more ahead; what is left waits for module().
+    void stopAhead();
 
     // The module, loaded at the first call with what stepAhead() left to do; null when the viewer
     // cannot be had in this run, also when the web engine cannot start in this process
@@ -45,14 +48,13 @@ public:
     QString unavailable() const { return m_unavailable; }
 
 private:
-    void loadModule();
+    QPluginLoader &pluginLoader();
     void makeContext();
 
     ViewerModule *m_module;
     std::unique_ptr<WebEngineStartCheck> m_check;
     std::unique_ptr<QPluginLoader> m_loader;
-    ViewerModule *m_plugin = nullptr; // loaded, perhaps not yet usable
-    bool m_contextTried = false;
+    std::unique_ptr<ViewerPreload> m_ahead;
     bool m_concluded = false; // module() has answered
     QString m_unavailable;
 };

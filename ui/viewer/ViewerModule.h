@@ -35,15 +35,10 @@ class ViewerModule
 public:
     virtual ~ViewerModule() = default;
     // Makes a viewer window (a QWidget that is a Viewer); it loads the host's address once as it opens.
-    // It takes over `prepared`, from prepare() for the same host, or null.
-    virtual QWidget *createViewer(ViewerHost host, QObject *prepared) = 0;
-    // Starts the web engine ahead of a viewer window, which then only loads its page: the engine's
-    // profile, serving the host's documentation folders, and a page for the window. The caller owns
-    // what it returns until it hands it to createViewer().
-    virtual QObject *prepare(const ViewerHost &host) = 0;
+    virtual QWidget *createViewer(ViewerHost host) = 0;
 };
 
 #define QuorlViewer_iid "org.example.quorl.Viewer/1"
-#define QuorlViewerModule_iid "org.example.quorl.ViewerModule/4"
+#define QuorlViewerModule_iid "org.example.quorl.ViewerModule/5"
 Q_DECLARE_INTERFACE(Viewer, QuorlViewer_iid)
 Q_DECLARE_INTERFACE(ViewerModule, QuorlViewerModule_iid)

@@ -12,6 +12,5 @@ class ViewerPlugin final : public QObject, public ViewerModule
     Q_INTERFACES(ViewerModule)
 
 public:
-    QWidget *createViewer(ViewerHost host, QObject *prepared) override;
-    QObject *prepare(const ViewerHost &host) override;
+    QWidget *createViewer(ViewerHost host) override;
 };

@@ -6,29 +6,29 @@
 #include <functional>
 
 class ViewerLoader;
-class ViewerModule;
 
-// Readies the viewer while the user types, so that the first page chosen only has to load. The
-// checks that run in other processes start at the first letter. The work that must be done on this
-// thread waits until the typing pauses, and is done one part per turn of the event loop: a letter
-// typed meanwhile is taken up before the next part, and holds the rest back until the next pause.
-// A page chosen before all is done has the loader finish it.
+// Readies the viewer while the user types, so that the first page chosen has less to wait for,
+// without holding up a letter: the checks that run in other processes start at the first letter,
+// and once the typing pauses, the loader's thread does the rest of what can be done ahead
+// (ViewerLoader::stepAhead()). This thread only starts it and asks how it goes, a few microseconds
+// at a time. Nothing of the web engine itself is loaded or started before the first choice.
 class ViewerWarmUp final
 {
     Q_DISABLE_COPY_MOVE(ViewerWarmUp)
 
 public:
     static constexpr std::chrono::milliseconds pause{300};
-    // How often a check that has not answered yet is asked again.
+    // How often work that has not ended yet is asked again.
     static constexpr std::chrono::milliseconds poll{10};
 
-    // `wanted`: whether pages are shown in the viewer, read at each letter and at each part;
-    // `prepare`: starts the engine in the module, once it is loaded.
-    ViewerWarmUp(ViewerLoader &loader, std::function<bool()> wanted, std::function<void(ViewerModule &)> prepare);
+    // `wanted`: whether pages are shown in the viewer, read at each letter and each time it asks.
+    ViewerWarmUp(ViewerLoader &loader, std::function<bool()> wanted);
 
     // The search text was edited.
     void typed();
-    // Whether it waits for a pause, or has parts left to do.
+    // The user quits, closed the palette or chose the browser: nothing more is started ahead.
+    void stop();
+    // Whether it waits for a pause, or for work under way.
     bool busy() const { return m_pause.isActive() || m_next.isActive(); }
 
 private:
@@ -36,8 +36,6 @@ private:
 
     ViewerLoader &m_loader;
     std::function<bool()> m_wanted;
-    std::function<void(ViewerModule &)> m_prepare;
     QTimer m_pause;
     QTimer m_next;
-    bool m_prepared = false;
 };
