@@ -42,7 +42,7 @@ QString unloadable(const QUrl &address)
 
 } // namespace
 
-WinDoc::WinDoc(ViewerHost host, ViewerPage *prepared)
+WinDoc::WinDoc(ViewerHost host)
     : m_host(std::move(host))
 {
     setObjectName(QStringLiteral("WinDoc"));
@@ -68,9 +68,7 @@ WinDoc::WinDoc(ViewerHost host, ViewerPage *prepared)
     m_stopped->hide();
     // Presses reach the view's inner widget, which the view makes and remakes itself.
     m_docviewer->installEventFilter(this);
-    if (prepared)
-        prepared->setParent(m_docviewer);
-    usePage(prepared ? prepared : new ViewerPage(m_host.openInBrowser, m_docviewer));
+    usePage(new ViewerPage(m_host.openInBrowser, m_docviewer));
     m_folders = &DocSchemeHandler::of(*m_page->profile(), m_host.documentationFolders).folders();
     // Taken for the whole profile, which serves only the viewer, and given to the page shown: a
     // download can arrive after the page that started it is gone, and Qt 6.4 then cannot name that

@@ -22,8 +22,7 @@ class WinDoc final : public QWidget, public Viewer
     Q_INTERFACES(Viewer)
 
 public:
-    // Shows its pages in `prepared`, a page made ahead for the host, when there is one.
-    explicit WinDoc(ViewerHost host, ViewerPage *prepared = nullptr);
+    explicit WinDoc(ViewerHost host);
     ~WinDoc() override;
 
     QPushButton *PushButton2() const { return m_pushButton2; }
