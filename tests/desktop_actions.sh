@@ -19,11 +19,13 @@ main_window() {
 
 # Types `text` into the main window's search field, which has the keyboard focus at start, and
 # clicks the first row of the results: 32 pixels below the top of the content area, which starts
-# under the menu bar (what the window has above its 344 pixels of content).
+# under the menu bar (what the window has above its 344 pixels of content). Sets `typed_from` to
+# the time, in microseconds, at which the first letter was sent.
 choose_first_result() {
     local window=$1 text=$2 height
     height=$(xdotool getwindowgeometry "$window" | awk -F'[ x]+' '/Geometry/ { print $4 }')
     xdotool windowfocus --sync "$window"
+    typed_from=${EPOCHREALTIME/[.,]/}
     xdotool type --delay 20 "$text"
     xdotool mousemove --window "$window" 60 $((height - 344 + 32 + 8)) click 1
 }

@@ -11,8 +11,9 @@
 #   helper-missing    QTWEBENGINEPROCESS_PATH names no file
 #   helper-exits-1    QTWEBENGINEPROCESS_PATH names a helper that exits with status 1
 #   helper-hangs      QTWEBENGINEPROCESS_PATH names a helper that starts a child and waits for it
-#                     for ever: the program answers again within 3 seconds of the click, and no
-#                     process of the helper's process group (its own) is left 2 seconds after quitting
+#                     for ever: the page goes to the browser within 3 seconds of the first letter
+#                     typed (the helper is given 2), and no process of the helper's process group
+#                     (its own) is left 2 seconds after quitting
 #   shm-read-only     a private mount namespace (unshare -m, as root) with a read-only tmpfs over
 #                     /dev/shm, the program run there as user 65534
 #   sandbox-refused   a user who is not root (user 65534 when run as root), with chroot(2) refused
@@ -160,7 +161,6 @@ env "${environment[@]}" PATH="$tmp/bin:$PATH" "${runner[@]}" \
 pid=$!
 window=$(main_window "$pid")
 [ -n "$window" ] || { echo "no main window"; exit 1; }
-clicked=${EPOCHREALTIME/[.,]/}
 choose_first_result "$window" abs
 viewer=
 helpers=
@@ -177,7 +177,9 @@ for _ in $(seq 300); do
     fi
     sleep 0.1
 done
-answered_ms=$(((${EPOCHREALTIME/[.,]/} - clicked) / 1000))
+# From the first letter, when the program starts its checks; xdotool's own calls before it, slow on
+# a busy machine, are not the program's time.
+answered_ms=$(((${EPOCHREALTIME/[.,]/} - typed_from) / 1000))
 
 status=0
 if ! kill -0 "$pid" 2>/dev/null; then
@@ -204,9 +206,9 @@ else
     [ ! -s "$tmp/opened" ] || { echo "handed to the browser: $(cat "$tmp/opened")"; status=1; }
     [ -z "$said" ] || { echo "said: $said"; status=1; }
 fi
-if [ "$case" = helper-hangs ] && [ "$answered_ms" -ge 3000 ]; then
-    echo "the program answered only $answered_ms ms after the click"
-    status=1
+if [ "$case" = helper-hangs ]; then
+    echo "answered $answered_ms ms after the first letter"
+    [ "$answered_ms" -lt 3000 ] || status=1
 fi
 program_pid=$pid
 if [ -n "$pid" ]; then
