@@ -63,12 +63,13 @@ passes QUORL_LANGDOC http://localhost:8080/vava/docs
 passes QUORL_MBSDOC "file://$tmp/my%20docs/mbs"
 passes QUORL_EINDOC "file://$tmp/caf%C3%A9"
 
-# The project's own configuration runs the check before anything else is looked for.
+# The project's own configuration runs the check, and stops there.
 setting=QUORL_MBSDOC
 value=docs/mbs
 status=0
 out=$("$cmake" -S "$source" -B "$tmp/build" -G Ninja "-D$setting=$value" 2>&1) || status=$?
 [ "$status" -ne 0 ] || fail "the project's configuration accepted it"
-[[ $(tr -s ' \n' ' ' <<<"$out") == *"$setting is \"$value\""* ]] || fail "the project's configuration does not say why it stopped"
+[[ $(tr -s ' \n' ' ' <<<"$out") == *"$setting is \"$value\""* ]] ||
+    fail "the project's configuration does not say why it stopped"
 
 exit $failed
