@@ -15,8 +15,9 @@
 #                     nowhere, and the program runs on
 #   helper-exits-1    QTWEBENGINEPROCESS_PATH names a helper that exits with status 1
 #   helper-hangs      QTWEBENGINEPROCESS_PATH names a helper that starts a child and waits for it
-#                     for ever: the program answers again within 3 seconds of the click, and no
-#                     process of the helper's process group (its own) is left 2 seconds after quitting
+#                     for ever: the page goes to the browser within 3 seconds of the first letter
+#                     typed (the helper is given 2), and no process of the helper's process group
+#                     (its own) is left 2 seconds after quitting
 #   shm-read-only     a private mount namespace (unshare -m, as root) with a read-only tmpfs over
 #                     /dev/shm, the program run there as user 65534
 #   sandbox-refused   a user who is not root (user 65534 when run as root), with chroot(2) refused
@@ -179,6 +180,8 @@ status=0
 # of the engine is mapped before a name is chosen, and nothing is written meanwhile.
 said_at_start=$(wc -c < "$tmp/stderr")
 xdotool windowfocus --sync "$window"
+# The program starts its checks at the first letter.
+typed_from=${EPOCHREALTIME/[.,]/}
 xdotool type --delay 150 ab
 sleep 1
 if grep -q 'libQt6WebEngineCore' "/proc/$pid/maps"; then
@@ -189,7 +192,6 @@ if [ "$(wc -c < "$tmp/stderr")" -ne "$said_at_start" ]; then
     echo "written while the user typed: $(tail -c +$((said_at_start + 1)) "$tmp/stderr")"
     status=1
 fi
-clicked=${EPOCHREALTIME/[.,]/}
 choose_first_result "$window" s
 viewer=
 helpers=
@@ -206,7 +208,9 @@ for _ in $(seq 300); do
     fi
     sleep 0.1
 done
-answered_ms=$(((${EPOCHREALTIME/[.,]/} - clicked) / 1000))
+# From the first letter, when the program starts its checks; xdotool's own calls before it, slow on
+# a busy machine, are not the program's time.
+answered_ms=$(((${EPOCHREALTIME/[.,]/} - typed_from) / 1000))
 
 if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid" || echo "the program ended with exit code $?"
@@ -239,9 +243,9 @@ else
     [ ! -s "$tmp/opened" ] || { echo "handed to the browser: $(cat "$tmp/opened")"; status=1; }
     [ -z "$said" ] || { echo "said: $said"; status=1; }
 fi
-if [ "$case" = helper-hangs ] && [ "$answered_ms" -ge 3000 ]; then
-    echo "the program answered only $answered_ms ms after the click"
-    status=1
+if [ "$case" = helper-hangs ]; then
+    echo "answered $answered_ms ms after the first letter"
+    [ "$answered_ms" -lt 3000 ] || status=1
 fi
 program_pid=$pid
 if [ -n "$pid" ]; then
