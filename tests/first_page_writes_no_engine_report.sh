@@ -31,9 +31,12 @@ fail() {
     exit 1
 }
 
+# Below the range the system takes local ports of connections from, where no connection of the
+# tests running beside this one can hold the port this one picks.
+read -r ephemeral _ < /proc/sys/net/ipv4/ip_local_port_range
 port=
 for _ in $(seq 20); do
-    candidate=$((20000 + RANDOM % 40000))
+    candidate=$((10000 + RANDOM % (ephemeral - 10000)))
     if ! { exec 3<>"/dev/tcp/127.0.0.1/$candidate"; } 2>/dev/null; then
         port=$candidate
         break
@@ -126,6 +129,7 @@ main=$(main_window "$pid")
 choose_first_result "$main" abs
 viewer=$(viewer_window "$pid" "$main" "$tmp/browser/opened")
 [ -n "$viewer" ] || fail "no viewer window with web engine helpers"
+said "DevTools listening on ws://127.0.0.1:$port/" || fail "no debugging server on port $port"
 error_page_listed yes || fail "no error page: $(pages)"
 
 # The page's process killed, Escape loads the page again in a fresh one.
