@@ -44,12 +44,10 @@ winPref *WindowRegistry::preferencesWindow()
     if (!m_preferences) {
         m_preferences = new winPref(pelk(), [this] { return openMainWindow() != nullptr; });
         // Pages sent to the browser need nothing of the viewer readied.
-        for (QRadioButton *place : {m_preferences->RadioPelk(), m_preferences->RadioDefault()}) {
-            QObject::connect(place, &QRadioButton::clicked, m_preferences, [this] {
-                if (!pelk().showDocQuorl)
-                    m_viewerWarmUp.stop();
-            });
-        }
+        QObject::connect(m_preferences->RadioDefault(), &QRadioButton::clicked, m_preferences, [this] {
+            if (!pelk().showDocQuorl)
+                m_viewerWarmUp.stop();
+        });
         // Above the floating main window, without tying their lifetimes together.
         if (m_main) {
             m_preferences->winId();

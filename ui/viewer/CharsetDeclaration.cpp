@@ -12,17 +12,12 @@ bool oneOf(const HtmlTagReader::Tag &tag, std::initializer_list<QByteArrayView> 
     return std::any_of(names.begin(), names.end(), [&](QByteArrayView name) { return tag.is(name); });
 }
 
-// The spaces around a label, which the engine takes off. Not \v.
-bool isHtmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
+// The label without the spaces around it, which the engine takes off.
 QByteArrayView withoutSpaces(QByteArrayView text)
 {
-    while (!text.isEmpty() && isHtmlSpace(text.front()))
+    while (!text.isEmpty() && HtmlTagReader::isSpace(text.front()))
         text = text.sliced(1);
-    while (!text.isEmpty() && isHtmlSpace(text.back()))
+    while (!text.isEmpty() && HtmlTagReader::isSpace(text.back()))
         text.chop(1);
     return text;
 }

@@ -7,12 +7,6 @@
 
 namespace {
 
-// The engine reads a CR as a line feed.
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
 bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -40,7 +34,7 @@ char lower(char c)
 // Ends a tag name, and the name of an element's end tag in the element's text.
 bool endsName(char c)
 {
-    return isSpace(c) || c == '/' || c == '>';
+    return HtmlTagReader::isSpace(c) || c == '/' || c == '>';
 }
 
 // Where only ASCII matters, a byte from 0x80 stands for any other character, as the engine, reading
@@ -70,6 +64,12 @@ constexpr std::array<NamedReference, 13> namedReferences{{
 }};
 
 } // namespace
+
+bool HtmlTagReader::isSpace(char c)
+{
+    // The engine reads a CR as a line feed.
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
 
 HtmlTagReader::HtmlTagReader(QByteArrayView page, QList<QByteArrayView> attributes)
     : m_page(page)

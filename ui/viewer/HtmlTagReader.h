@@ -30,6 +30,9 @@ public:
         }
     };
 
+    // The spaces of HTML: between attributes, and around a value. Not \v.
+    static bool isSpace(char c);
+
     // `attributes`: the names, in lower case, of the attributes to read; others are passed over.
     HtmlTagReader(QByteArrayView page, QList<QByteArrayView> attributes);
 
