@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StuckPageWatch.h"
-#include "ViewerModule.h"
+#include "loader/ViewerModule.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewerModule.h"
+#include "loader/ViewerModule.h"
 
 #include <QObject>
 
