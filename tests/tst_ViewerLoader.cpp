@@ -379,7 +379,7 @@ private slots:
         QTest::newRow("not executable") << "helper" << QByteArray("exit 0") << false << 10000 << Cause::HelperFails
                                         << "cannot be run";
         QTest::newRow("never ends") << "helper" << QByteArray("exec sleep 600") << true << 200 << Cause::HelperFails
-                                    << "gives no answer within 200 ms";
+                                    << "gives no answer, asleep for 200 ms";
     }
 
     void theHelperIsFoundOutAsItIs()
@@ -462,7 +462,7 @@ private slots:
             QCOMPARE(check.found(), Cause::None);
             QTRY_VERIFY(check.allAnswered());
             QCOMPARE(check.found(), Cause::HelperFails);
-            QVERIFY2(check.explanation().contains(QLatin1String("gives no answer within 200 ms")),
+            QVERIFY2(check.explanation().contains(QLatin1String("gives no answer, asleep for 200 ms")),
                      qPrintable(check.explanation()));
         }
         EnvironmentVariable helper("QTWEBENGINEPROCESS_PATH",
