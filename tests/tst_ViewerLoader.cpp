@@ -380,6 +380,12 @@ private slots:
                                         << "cannot be run";
         QTest::newRow("never ends") << "helper" << QByteArray("exec sleep 600") << true << 200 << Cause::HelperFails
                                     << "gives no answer, asleep for 200 ms";
+        // Slow, as on a busy machine, but working: half a second of the processor's time first.
+        QTest::newRow("works longer than it may sleep")
+            << "helper"
+            << QByteArray("ticks=$(($(getconf CLK_TCK) / 2))\n"
+                          "while read -r stat < /proc/$$/stat && set -- $stat && [ $(($14 + $15)) -lt $ticks ]; do :; done")
+            << true << 200 << Cause::None << QString();
     }
 
     void theHelperIsFoundOutAsItIs()
