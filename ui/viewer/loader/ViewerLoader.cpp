@@ -95,8 +95,9 @@ bool viewDrawsThroughOpenGL()
     return backend == QLatin1String("rhi");
 }
 
-// Makes the context announced, unless it was made ahead. A helper slow to answer may still fail
-// afterwards; the driver stays loaded anyway (ViewerPreload::keepingTheDriver()). Where the view is
+// Makes the context announced, unless it was made ahead. Asked for before the helper has answered
+// (the program waits for its answer first), a helper may still fail afterwards; the driver stays
+// loaded anyway (ViewerPreload::keepingTheDriver()). Where the view is
 // drawn through OpenGL and there is no context, the engine's first frame would crash the program.
 bool makeSharedContext()
 {
