@@ -56,6 +56,21 @@ inline QWidget *window(const QString &name)
     return nullptr;
 }
 
+// Calls `then` with the named window once it is open, looking every millisecond: a first choice
+// waits for the viewer's checks without holding the program. Ends the program with an error if it
+// has not opened within a minute.
+inline void whenOpen(const QString &name, std::function<void(QWidget *)> then, int triesLeft = 60000)
+{
+    if (QWidget *found = window(name)) {
+        then(found);
+    } else if (triesLeft == 0) {
+        std::fprintf(stderr, "no %s window\n", qPrintable(name));
+        QCoreApplication::exit(1);
+    } else {
+        QTimer::singleShot(1, [name, then = std::move(then), triesLeft] { whenOpen(name, then, triesLeft - 1); });
+    }
+}
+
 // Calls `then` with the named window once that window has first painted. The call comes after the
 // painting pass, which also hands the picture to the window system.
 class WhenPainted final : public QObject

@@ -35,18 +35,14 @@ int main(int argc, char **argv)
                     return;
                 }
                 results->setCurrentRow(0);
-                QWidget *viewer = BenchProbe::window(QStringLiteral("WinDoc"));
-                if (!viewer) {
-                    std::fprintf(stderr, "no viewer window\n");
-                    QCoreApplication::exit(1);
-                    return;
-                }
-                watch = std::make_unique<LoadWatch>(
-                    viewer->findChild<QObject *>(QStringLiteral("Docviewer")), page, [&] {
-                        std::printf("choice_ms %.1f\n", Typist::ms(Typist::Clock::now() - typist->chosen()));
-                        typist->report();
-                        QCoreApplication::quit();
-                    });
+                BenchProbe::whenOpen(QStringLiteral("WinDoc"), [&](QWidget *viewer) {
+                    watch = std::make_unique<LoadWatch>(
+                        viewer->findChild<QObject *>(QStringLiteral("Docviewer")), page, [&] {
+                            std::printf("choice_ms %.1f\n", Typist::ms(Typist::Clock::now() - typist->chosen()));
+                            typist->report();
+                            QCoreApplication::quit();
+                        });
+                });
             });
         typist->start();
     });

@@ -52,15 +52,12 @@ int main(int argc, char **argv)
             return;
         }
         results->setCurrentRow(0);
-        QWidget *viewer = BenchProbe::window(QStringLiteral("WinDoc"));
-        if (!viewer) {
-            fail("no viewer window");
-            return;
-        }
-        watch = std::make_unique<LoadWatch>(viewer->findChild<QObject *>(QStringLiteral("Docviewer")), page, [] {
-            const double ms = BenchProbe::msSinceLaunch();
-            std::printf("load_ms %.1f\n", ms);
-            QCoreApplication::quit();
+        BenchProbe::whenOpen(QStringLiteral("WinDoc"), [&](QWidget *viewer) {
+            watch = std::make_unique<LoadWatch>(viewer->findChild<QObject *>(QStringLiteral("Docviewer")), page, [] {
+                const double ms = BenchProbe::msSinceLaunch();
+                std::printf("load_ms %.1f\n", ms);
+                QCoreApplication::quit();
+            });
         });
     });
     return app.exec();

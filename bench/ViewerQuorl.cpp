@@ -26,10 +26,12 @@ int main(int argc, char **argv)
         clock.start();
         pelk->wLink = page.toString();
         pelk->displayDoc();
-        QObject *view = windows.openViewerWindow()->findChild<QObject *>(QStringLiteral("Docviewer"));
-        watch = std::make_unique<LoadWatch>(view, page, [&] {
-            std::printf("load_ms %.1f\n", clock.nsecsElapsed() / 1e6);
-            QCoreApplication::quit();
+        BenchProbe::whenOpen(QStringLiteral("WinDoc"), [&](QWidget *viewer) {
+            QObject *view = viewer->findChild<QObject *>(QStringLiteral("Docviewer"));
+            watch = std::make_unique<LoadWatch>(view, page, [&] {
+                std::printf("load_ms %.1f\n", clock.nsecsElapsed() / 1e6);
+                QCoreApplication::quit();
+            });
         });
     });
     return app.exec();

@@ -2,9 +2,8 @@
 # When the web engine cannot start in the program's process, starting it would end the program.
 # Instead the chosen name's page goes to the default browser, one line on standard error says why
 # and what to do, and the program keeps running: it still quits on Ctrl+Q with exit code 0. No
-# OpenGL driver is loaded, unless the helper was still starting when the program made its OpenGL
-# context (the case of a helper that hangs); one that is loaded stays until the program exits, so
-# that a leak checker can still tell what its blocks are. While the user types, before choosing,
+# OpenGL driver is loaded, unless trying the context is what fails; one that is loaded stays until
+# the program exits, so that a leak checker can still tell what its blocks are. While the user types, before choosing,
 # nothing of the engine is mapped and nothing is written, in every case.
 # Usage: engine_that_cannot_start_sends_pages_to_the_browser.sh PATH/TO/quorl PATH/TO/run_refusing
 #            EXPECTED_ADDRESS_OF_Abs CASE
@@ -16,8 +15,8 @@
 #   helper-exits-1    QTWEBENGINEPROCESS_PATH names a helper that exits with status 1
 #   helper-hangs      QTWEBENGINEPROCESS_PATH names a helper that starts a child and waits for it
 #                     for ever: the page goes to the browser within 3 seconds of the first letter
-#                     typed (the helper is given 2), and no process of the helper's process group
-#                     (its own) is left 2 seconds after quitting
+#                     typed (the helper is given 2 asleep), and no process of the helper's process
+#                     group (its own) is left 2 seconds after quitting
 #   shm-read-only     a private mount namespace (unshare -m, as root) with a read-only tmpfs over
 #                     /dev/shm, the program run there as user 65534
 #   sandbox-refused   a user who is not root (user 65534 when run as root), with chroot(2) refused
@@ -111,7 +110,7 @@ case $case in
                 > "$tmp/hanging-helper"
             chmod +x "$tmp/hanging-helper"
             environment+=("QTWEBENGINEPROCESS_PATH=$tmp/hanging-helper")
-            cause="helper $tmp/hanging-helper gives no answer within"
+            cause="helper $tmp/hanging-helper gives no answer, asleep for"
         fi
         remedy="QTWEBENGINEPROCESS_PATH"
         sandbox_off_for_root
@@ -232,8 +231,8 @@ if [ "$shows" = browser ]; then
         echo "standard error does not say once that '$cause', nor '$remedy'"
         status=1
     fi
-    # Trying the context loads what there is of the driver; with a helper that hangs, it is tried.
-    if [ "$case" != helper-hangs ] && [ "$case" != no-opengl-driver ] && [ -n "$pid" ] &&
+    # Trying the context loads what there is of the driver.
+    if [ "$case" != no-opengl-driver ] && [ -n "$pid" ] &&
         grep -qE 'libGLX_mesa|libEGL_mesa|_dri\.so' "/proc/$pid/maps"; then
         echo "an OpenGL driver was loaded for a web engine that does not start"
         status=1

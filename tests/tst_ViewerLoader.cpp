@@ -80,6 +80,14 @@ Namespaces probeWithRefused(long refused, unsigned refusedNamespaces)
     }));
 }
 
+// The program beside the viewer module that tells whether an OpenGL context can be made off the
+// GUI thread.
+QString openGLCheckFile()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral(QUORL_VIEWER_DIR "/quorl-opengl-check"));
+}
+
 // A process that has not ended; one ended but not yet reaped counts as ended.
 bool running(pid_t pid)
 {
@@ -371,7 +379,13 @@ private slots:
         QTest::newRow("not executable") << "helper" << QByteArray("exit 0") << false << 10000 << Cause::HelperFails
                                         << "cannot be run";
         QTest::newRow("never ends") << "helper" << QByteArray("exec sleep 600") << true << 200 << Cause::HelperFails
-                                    << "gives no answer within 200 ms";
+                                    << "gives no answer, asleep for 200 ms";
+        // Slow, as on a busy machine, but working: half a second of the processor's time first.
+        QTest::newRow("works longer than it may sleep")
+            << "helper"
+            << QByteArray("ticks=$(($(getconf CLK_TCK) / 2))\n"
+                          "while read -r stat < /proc/$$/stat && set -- $stat && [ $(($14 + $15)) -lt $ticks ]; do :; done")
+            << true << 200 << Cause::None << QString();
     }
 
     void theHelperIsFoundOutAsItIs()
@@ -454,7 +468,7 @@ private slots:
             QCOMPARE(check.found(), Cause::None);
             QTRY_VERIFY(check.allAnswered());
             QCOMPARE(check.found(), Cause::HelperFails);
-            QVERIFY2(check.explanation().contains(QLatin1String("gives no answer within 200 ms")),
+            QVERIFY2(check.explanation().contains(QLatin1String("gives no answer, asleep for 200 ms")),
                      qPrintable(check.explanation()));
         }
         EnvironmentVariable helper("QTWEBENGINEPROCESS_PATH",
@@ -551,6 +565,56 @@ private slots:
         for (const QString &library : libraries)
             QVERIFY2(QFileInfo(library).isAbsolute() && QFileInfo::exists(library), qPrintable(library));
         QVERIFY(ViewerPreload::librariesOf(QStringLiteral("/nonexistent/module.so")).isEmpty());
+    }
+
+    // On an X server, where contexts can be made off the GUI thread; each in a process of its own
+    // (tst_ViewerLoader_x11), as a driver once loaded stays.
+    void aStopDuringTheOpenGLCheckMakesNoContext()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server");
+        // A check that answers "yes" only once told to, through a pipe: the stop comes first.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("answer")));
+        QVERIFY(mkfifo(pipe.constData(), 0600) == 0);
+        const QString started = folder.filePath(QStringLiteral("started"));
+        const QString check
+            = script(folder, QStringLiteral("check"),
+                     "touch '" + QFile::encodeName(started) + "'\nread answer < '" + pipe + "'\nexit 0");
+        ViewerPreload preload(viewerModuleFile(), check, true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 30000);
+        preload.stop();
+        {
+            QFile answer(QString::fromLocal8Bit(pipe));
+            QVERIFY(answer.open(QIODevice::WriteOnly));
+            answer.write("yes\n");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(preload.done(), 30000);
+        QVERIFY(!preload.finish());
+        QVERIFY(!loaded({"libGLX_mesa", "libEGL_mesa", "_dri.so"}));
+    }
+
+    void aModuleThatCannotBeLoadedReadiesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("module"); // a shell script's body, as the module's file; null: none
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a library") << QByteArray("exit 0");
+    }
+
+    void aModuleThatCannotBeLoadedReadiesNothing()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server");
+        QFETCH(QByteArray, module);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = module.isNull() ? folder.filePath(QStringLiteral("quorlviewer.so"))
+                                             : script(folder, QStringLiteral("quorlviewer.so"), module);
+        ViewerPreload preload(file, openGLCheckFile(), true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(preload.done(), 30000);
+        QVERIFY(!preload.finish());
+        QVERIFY(!loaded({"libGLX_mesa", "libEGL_mesa", "_dri.so"}));
     }
 
     void asRootWithTheSandboxOnTheEngineIsNeverLoaded()

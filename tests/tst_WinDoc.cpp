@@ -92,6 +92,21 @@ bool xdotool(const QStringList &lines)
     return done.wait(60000) && sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0;
 }
 
+// Has the engine use a stand-in for its helper, in `folder`, that runs the shell lines `first`, then
+// the real helper.
+bool useHelperAfter(const QTemporaryDir &folder, const QByteArray &first)
+{
+    const QString helper = folder.filePath(QStringLiteral("QtWebEngineProcess"));
+    QFile script(helper);
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/bash\n" + first + "\nexec '"
+                 + QFile::encodeName(WebEngineStartCheck::helperCandidates().first()) + "' \"$@\"\n");
+    script.close();
+    qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(helper));
+    return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+}
+
 // The web view is reached by name and through Qt's meta-object system, so that this test does
 // not link the web engine itself.
 QWidget *viewOf(QWidget *window)
@@ -351,6 +366,9 @@ class tst_WinDoc : public QObject
     {
         session->pelk->wLink = address;
         session->pelk->displayDoc();
+        // A first choice waits for the viewer's checks without holding the program.
+        if (!QTest::qWaitFor([this] { return !session->windows.choiceWaitsForViewer(); }, 30000))
+            return nullptr;
         return session->windows.openViewerWindow();
     }
 
@@ -506,14 +524,7 @@ private slots:
         // The engine's helper slow to start, as from a cold disk on a busy machine: the engine's own
         // start waits for it.
         QTemporaryDir folder;
-        const QString helper = folder.filePath(QStringLiteral("QtWebEngineProcess"));
-        QFile script(helper);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nsleep 1\nexec '" + QFile::encodeName(WebEngineStartCheck::helperCandidates().first())
-                     + "' \"$@\"\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-        qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(helper));
+        QVERIFY(useHelperAfter(folder, "sleep 1"));
 
         WinQuorl *main = session->windows.mainWindow();
         main->activateWindow();
@@ -540,6 +551,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!session->windows.viewerReadying(), 30000);
         QVERIFY(!webEngineMapped());
         QVERIFY(viewerOn("page.html"));
+    }
+
+    // A first start of the helper slowed down by a busy machine or a cold disk is no broken helper:
+    // the first choice waits for it, and the palette takes up letters meanwhile.
+    void aHelperSlowToStartIsWaitedForWhileLettersAreTakenUp()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs keys and clicks from an X server");
+        IN_A_FRESH_PROCESS();
+        // Three seconds of the processor's time first, only where it is started without arguments, as
+        // the start check starts it.
+        QTemporaryDir folder;
+        QVERIFY(useHelperAfter(folder, "if [ $# -eq 0 ]; then\n"
+                                       "    ticks=$((3 * $(getconf CLK_TCK)))\n"
+                                       "    while read -r -a stat < /proc/$$/stat && "
+                                       "[ $((stat[13] + stat[14])) -lt $ticks ]; do :; done\n"
+                                       "fi"));
+        MessageLog log;
+        BrowserCatcher browser;
+        WinQuorl *main = session->windows.mainWindow();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QList<double> late;
+        LetterLateness letters(main->SearchField1(), [&late](double ms) { late.append(ms); });
+        const auto at = [](QWidget *widget, QPoint where) {
+            where = widget->mapToGlobal(where);
+            return QStringLiteral("mousemove %1 %2").arg(where.x()).arg(where.y());
+        };
+        QLineEdit *field = main->SearchField1();
+        // "Abs" chosen from the list, then the field clicked again and typed on.
+        QVERIFY(xdotool({"type --delay 150 abs", "sleep 0.3", at(main->languageList()->viewport(), {40, 8}), "click 1",
+                         at(field, {field->width() - 4, field->height() / 2}), "click 1", "type --delay 150 olute"}));
+        QTRY_COMPARE(late.size(), 8);
+        QStringList shown;
+        for (double ms : late)
+            shown << QString::number(ms, 'f', 1);
+        qInfo("letters taken up after (ms): %s", qPrintable(shown.join(u' ')));
+        QVERIFY2(std::all_of(late.cbegin(), late.cend(), [](double ms) { return ms < 250; }),
+                 qPrintable(QStringLiteral("letters taken up after (ms): ") + shown.join(u' ')));
+        QTRY_VERIFY_WITH_TIMEOUT(session->windows.openViewerWindow(), 60000);
+        QTRY_VERIFY(session->windows.openViewerWindow()->isVisible());
+        QVERIFY2(browser.opened().isEmpty(), qPrintable(browser.opened().join(u' ')));
+        QVERIFY2(log.ownLines().filter(QStringLiteral("helper")).isEmpty(), qPrintable(log.ownLines().join(u'\n')));
     }
 
     void choosingTheBrowserDuringTheReadyingLeavesTheEngineUnmapped()

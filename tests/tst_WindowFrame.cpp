@@ -236,8 +236,8 @@ private slots:
         case Opening::Viewer: {
             session->pelk->wLink = TestSupport::fixture(QStringLiteral("page.html"));
             session->pelk->displayDoc();
+            QTRY_VERIFY_WITH_TIMEOUT(session->windows.openViewerWindow(), 30000);
             QWidget *viewer = session->windows.openViewerWindow();
-            QVERIFY(viewer);
             QVERIFY(QTest::qWaitForWindowExposed(viewer));
             QTRY_VERIFY2(misfit(viewer, {628, 774}).isEmpty(), qPrintable(misfit(viewer, {628, 774})));
             break;

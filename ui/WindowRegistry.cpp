@@ -77,6 +77,16 @@ QWidget *WindowRegistry::viewerWindow()
     return m_viewer;
 }
 
+void WindowRegistry::whenViewer(std::function<void(QWidget *)> then)
+{
+    if (m_viewer || !m_viewerLoader.waits()) {
+        m_viewerLoader.whenReady(nullptr);
+        then(viewerWindow());
+        return;
+    }
+    m_viewerLoader.whenReady([this, then = std::move(then)] { then(viewerWindow()); });
+}
+
 ViewerHost WindowRegistry::viewerHost()
 {
     return {[this] { return pelk().wLink; }, [this](const QUrl &address) { handToBrowser(address); },
@@ -90,9 +100,8 @@ void WindowRegistry::showResults(const QStringList &names)
     mainWindow()->setResults(names);
 }
 
-bool WindowRegistry::showViewer()
+bool WindowRegistry::showViewer(QWidget *window)
 {
-    QWidget *window = viewerWindow();
     if (!window)
         return false;
     window->show();
@@ -111,24 +120,30 @@ void WindowRegistry::handToBrowser(const QUrl &address)
 
 void WindowRegistry::showInViewer()
 {
-    if (showViewer())
-        return;
-    const QUrl address(pelk().wLink);
-    m_browser.open(address, [this, address] {
-        qCWarning(lcApp, "neither the viewer nor a web browser could show %s", qPrintable(shortAddress(address)));
-        sayShownNowhere(address);
+    whenViewer([this](QWidget *window) {
+        if (showViewer(window))
+            return;
+        const QUrl address(pelk().wLink);
+        m_browser.open(address, [this, address] {
+            qCWarning(lcApp, "neither the viewer nor a web browser could show %s", qPrintable(shortAddress(address)));
+            sayShownNowhere(address);
+        });
     });
 }
 
 void WindowRegistry::openInBrowser(const QString &address)
 {
+    // A choice for the browser replaces one that waits for the viewer.
+    m_viewerLoader.whenReady(nullptr);
     m_browser.open(QUrl(address), [this, address] {
-        if (showViewer()) {
-            qCWarning(lcApp, "no web browser could be started; the page opens in the viewer");
-            return;
-        }
-        qCWarning(lcApp, "no web browser could be started for %s", qPrintable(shortAddress(QUrl(address))));
-        sayShownNowhere(QUrl(address));
+        whenViewer([this, address](QWidget *window) {
+            if (showViewer(window)) {
+                qCWarning(lcApp, "no web browser could be started; the page opens in the viewer");
+                return;
+            }
+            qCWarning(lcApp, "no web browser could be started for %s", qPrintable(shortAddress(QUrl(address))));
+            sayShownNowhere(QUrl(address));
+        });
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QMessageBox;
@@ -34,8 +35,14 @@ public:
 
     WinQuorl *mainWindow();
     winPref *preferencesWindow();
-    // Null when the viewer cannot be had in this run.
+    // Null when the viewer cannot be had in this run. Waits for the viewer's checks where they have
+    // not answered: whenViewer() does not.
     QWidget *viewerWindow();
+    // Calls `then` with viewerWindow() once the viewer's checks have answered, at once where they
+    // have; meanwhile the program goes on, and a later call replaces one still waiting.
+    void whenViewer(std::function<void(QWidget *)> then);
+    // Whether a choice waits for the viewer's checks.
+    bool choiceWaitsForViewer() const { return m_viewerLoader.waiting(); }
 
     // The open instances, or null; these make nothing.
     WinQuorl *openMainWindow() const;
@@ -55,8 +62,8 @@ public:
     void openInBrowser(const QString &address) override;
 
 private:
-    // Shows wLink in the viewer; false when the viewer cannot be had.
-    bool showViewer();
+    // Shows wLink in `window`, the viewer; false when there is none.
+    bool showViewer(QWidget *window);
     // What the viewer does not show itself, such as a download.
     void handToBrowser(const QUrl &address);
     // Tells the user, on screen, that neither the viewer nor a web browser can show `address`.

@@ -95,8 +95,9 @@ bool viewDrawsThroughOpenGL()
     return backend == QLatin1String("rhi");
 }
 
-// Makes the context announced, unless it was made ahead. A helper slow to answer may still fail
-// afterwards; the driver stays loaded anyway (ViewerPreload::keepingTheDriver()). Where the view is
+// Makes the context announced, unless it was made ahead. Asked for before the helper has answered
+// (the program waits for its answer first), a helper may still fail afterwards; the driver stays
+// loaded anyway (ViewerPreload::keepingTheDriver()). Where the view is
 // drawn through OpenGL and there is no context, the engine's first frame would crash the program.
 bool makeSharedContext()
 {
@@ -119,7 +120,17 @@ QString besideModule(const char *name)
 
 ViewerLoader::ViewerLoader(ViewerModule *module)
     : m_module(module)
-{ }
+{
+    m_ready.setInterval(20);
+    QObject::connect(&m_ready, &QTimer::timeout, [this] {
+        if (waits()) {
+            stopAhead();
+            return;
+        }
+        m_ready.stop();
+        std::exchange(m_then, nullptr)();
+    });
+}
 
 ViewerLoader::~ViewerLoader() = default;
 
@@ -131,13 +142,15 @@ void ViewerLoader::begin()
 
 ViewerLoader::Next ViewerLoader::stepAhead()
 {
-    if (m_module || m_concluded)
+    // A choice that waits for the checks has the rest done by module().
+    if (m_module || m_concluded || m_then)
         return Next::Nothing;
     begin();
     // Nothing is loaded before every check has answered and found nothing in the way.
     if (!m_check->allAnswered())
         return Next::Poll;
-    if (m_check->found() != WebEngineStartCheck::Cause::None)
+    // Nor for a module that is not there: the first choice says so.
+    if (m_check->found() != WebEngineStartCheck::Cause::None || pluginLoader().fileName().isEmpty())
         return Next::Nothing;
     if (!m_ahead) {
         // The process has one context, made or tried once, by whichever loader came first.
@@ -155,6 +168,25 @@ void ViewerLoader::stopAhead()
         m_ahead->stop();
 }
 
+bool ViewerLoader::waits()
+{
+    if (m_module || m_concluded)
+        return false;
+    begin();
+    return !m_check->allAnswered() || (m_ahead && !m_ahead->done());
+}
+
+void ViewerLoader::whenReady(std::function<void()> then)
+{
+    m_then = std::move(then);
+    if (!m_then) {
+        m_ready.stop();
+        return;
+    }
+    stopAhead();
+    m_ready.start();
+}
+
 ViewerModule *ViewerLoader::module()
 {
     if (m_module || m_concluded)
@@ -167,10 +199,11 @@ ViewerModule *ViewerLoader::module()
         if (std::unique_ptr<QOpenGLContext> made = m_ahead->finish())
             announceSharedContext(std::move(made));
     }
-    // The context is made once the checks that have answered by now find nothing in the way; the
-    // helper, which takes tens of milliseconds to answer, goes on meanwhile. Where it cannot be
-    // made, the engine cannot start, and its module is not loaded.
-    if (m_check->answered() == WebEngineStartCheck::Cause::None)
+    // The context is made once the checks that have answered by now find nothing in the way, for a
+    // module that is there; the helper, which takes tens of milliseconds to answer, goes on
+    // meanwhile where nothing waited for it. Where it cannot be made, the engine cannot start, and
+    // its module is not loaded.
+    if (m_check->answered() == WebEngineStartCheck::Cause::None && !pluginLoader().fileName().isEmpty())
         makeContext();
     if (m_check->result() != WebEngineStartCheck::Cause::None) {
         withdrawSharedContext();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QPluginLoader;
@@ -38,9 +40,19 @@ public:
     // Starts nothing more ahead; what is left waits for module().
     void stopAhead();
 
+    // Whether module() would wait: for a check that has not answered, or for the step under way
+    // ahead.
+    bool waits();
+    // Calls `then` on this thread once module() waits for nothing, without holding the thread
+    // meanwhile; a later call replaces a `then` still waiting, and an empty one drops it. Nothing
+    // more is readied ahead.
+    void whenReady(std::function<void()> then);
+    bool waiting() const { return bool(m_then); }
+
     // The module, loaded at the first call with what stepAhead() left to do; null when the viewer
     // cannot be had in this run, also when the web engine cannot start in this process
-    // (WebEngineStartCheck). The reason is written to standard error once.
+    // (WebEngineStartCheck). The reason is written to standard error once. Called while waits(), it
+    // waits.
     ViewerModule *module();
     // Whether the module is ready, so that module() has nothing left to do.
     bool loaded() const { return m_module != nullptr; }
@@ -55,6 +67,8 @@ private:
     std::unique_ptr<WebEngineStartCheck> m_check;
     std::unique_ptr<QPluginLoader> m_loader;
     std::unique_ptr<ViewerPreload> m_ahead;
-    bool m_concluded = false; // module() has answered
+    bool m_concluded = false;     // module() has answered
+    std::function<void()> m_then; // waits for module() to wait for nothing
+    QTimer m_ready;
     QString m_unavailable;
 };

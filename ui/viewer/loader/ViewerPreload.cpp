@@ -15,7 +15,9 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +60,22 @@ bool ofTheEngine(const QString &library)
     return QFileInfo(library).fileName().startsWith(QLatin1String("libQt6WebEngine"));
 }
 
+// Waits for `process`, started, to exit with status 0, at most 10 s; one still running then, or once
+// `stop` is set, is killed.
+bool endsWell(QProcess &process, const std::atomic<bool> *stop)
+{
+    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
+        if ((stop && *stop) || deadline.hasExpired()) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+    }
+    return process.error() != QProcess::FailedToStart && process.exitStatus() == QProcess::NormalExit
+           && process.exitCode() == 0;
+}
+
 } // namespace
 
 ViewerPreload::ViewerPreload(QString module, QString openGLCheck, bool makeContext, bool needsContext)
@@ -70,13 +88,26 @@ ViewerPreload::ViewerPreload(QString module, QString openGLCheck, bool makeConte
 {
     m_thread.reset(QThread::create([this] { run(); }));
     m_thread->setObjectName(QStringLiteral("viewer preload"));
-    m_thread->start(QThread::LowPriority);
+    // Below every normal thread (SCHED_IDLE on Linux, inherited by the processes it starts): on a busy
+    // machine the letters come first. LowPriority changes nothing for a normal Linux thread.
+    m_thread->start(QThread::IdlePriority);
 }
 
 ViewerPreload::~ViewerPreload()
 {
     stop();
     m_thread->wait();
+}
+
+void ViewerPreload::stop()
+{
+    m_stop = true;
+    // Someone waits for the step under way now. Only a privileged process may raise a thread again
+    // (RLIMIT_NICE); elsewhere it ends at the priority it has.
+    if (const pid_t thread = m_threadId; thread > 0 && !m_done) {
+        const sched_param normal{};
+        sched_setscheduler(thread, SCHED_OTHER, &normal);
+    }
 }
 
 std::unique_ptr<QOpenGLContext> ViewerPreload::finish()
@@ -96,7 +127,7 @@ bool ViewerPreload::keepingTheDriver(const std::function<bool()> &make)
     return made;
 }
 
-QStringList ViewerPreload::librariesOf(const QString &module)
+QStringList ViewerPreload::librariesOf(const QString &module, const std::atomic<bool> *stop)
 {
     const QString loader = dynamicLoader();
     if (loader.isEmpty())
@@ -105,11 +136,9 @@ QStringList ViewerPreload::librariesOf(const QString &module)
     list.setStandardInputFile(QProcess::nullDevice());
     list.setStandardErrorFile(QProcess::nullDevice());
     list.start(loader, {QStringLiteral("--list"), module});
-    if (!list.waitForFinished(10000) || list.exitStatus() != QProcess::NormalExit || list.exitCode() != 0) {
-        list.kill();
-        list.waitForFinished();
+    // It fails for a module that is missing or misses a library of its own.
+    if (!endsWell(list, stop))
         return {};
-    }
     // "\tlibname.so.6 => /path/libname.so.6 (0x...)"; the loader itself and the kernel's object
     // have no "=>", a library not found has no path.
     QStringList libraries;
@@ -124,10 +153,14 @@ QStringList ViewerPreload::librariesOf(const QString &module)
 
 void ViewerPreload::run()
 {
-    if (m_makeContext)
+    m_threadId = pid_t(syscall(SYS_gettid));
+    // A module the dynamic loader cannot load (missing, or missing a library) readies nothing: the
+    // first choice says why.
+    const QStringList libraries = librariesOf(m_module, &m_stop);
+    if (!libraries.isEmpty() && m_makeContext)
         makeContext();
-    if (m_context || !m_needsContext)
-        loadLibraries();
+    if (!libraries.isEmpty() && (m_context || !m_needsContext))
+        loadLibraries(libraries);
     m_done = true;
 }
 
@@ -138,16 +171,7 @@ bool ViewerPreload::contextCanBeMadeHere()
     check.setStandardOutputFile(QProcess::nullDevice());
     check.setStandardErrorFile(QProcess::nullDevice());
     check.start(m_openGLCheck, {QStringLiteral("-platform"), m_platform});
-    const QDeadlineTimer deadline(std::chrono::seconds(10));
-    while (check.state() != QProcess::NotRunning && !check.waitForFinished(50)) {
-        if (m_stop || deadline.hasExpired()) {
-            check.kill();
-            check.waitForFinished();
-            return false;
-        }
-    }
-    return check.error() != QProcess::FailedToStart && check.exitStatus() == QProcess::NormalExit
-           && check.exitCode() == 0;
+    return endsWell(check, &m_stop);
 }
 
 void ViewerPreload::makeContext()
@@ -155,7 +179,7 @@ void ViewerPreload::makeContext()
     // Where the platform has no OpenGL (QT_XCB_GL_INTEGRATION=none, say) or its driver cannot be
     // loaded, trying says so on standard error, and where it makes contexts on its GUI thread only,
     // the context has to be made there: all are left to the first choice, which tries it anyway.
-    if (m_stop || !contextCanBeMadeHere())
+    if (m_stop || !contextCanBeMadeHere() || m_stop)
         return;
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(QSurfaceFormat::defaultFormat());
@@ -171,9 +195,8 @@ void ViewerPreload::makeContext()
     m_context = std::move(context);
 }
 
-void ViewerPreload::loadLibraries()
+void ViewerPreload::loadLibraries(const QStringList &libraries)
 {
-    const QStringList libraries = librariesOf(m_module);
     for (const QString &library : libraries + QStringList{m_module}) {
         if (m_stop)
             return;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 
 class QOpenGLContext;
 class QThread;
@@ -30,8 +31,9 @@ public:
     // Stops, and waits for the step under way.
     ~ViewerPreload();
 
-    // Nothing more is started; the step under way (a library, or the context) ends first.
-    void stop() { m_stop = true; }
+    // Nothing more is started; the step under way (a library, or the context) ends first, and a
+    // program it waits for is ended.
+    void stop();
     bool done() const { return m_done; }
     // Waits until it is done, and hands over the context it made, moved to the calling thread; null
     // when it made none. Call stop() first not to wait for what is left.
@@ -43,14 +45,15 @@ public:
     static bool keepingTheDriver(const std::function<bool()> &make);
 
     // The libraries `module` needs, as the dynamic loader finds them for this process, in the order
-    // it loads them; empty when that cannot be told.
-    static QStringList librariesOf(const QString &module);
+    // it loads them; empty when that cannot be told, when the loader cannot load the module, or once
+    // `stop` is set.
+    static QStringList librariesOf(const QString &module, const std::atomic<bool> *stop = nullptr);
 
 private:
     void run();
     bool contextCanBeMadeHere();
     void makeContext();
-    void loadLibraries();
+    void loadLibraries(const QStringList &libraries);
     void readAhead(const QString &file);
 
     const QString m_module;
@@ -61,6 +64,7 @@ private:
     QThread *const m_owner; // the thread the context goes to
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};
+    std::atomic<pid_t> m_threadId{0};          // the kernel's id of the thread, once it runs
     std::unique_ptr<QOpenGLContext> m_context; // made on the thread, then moved to the caller's
     std::unique_ptr<QThread> m_thread;
 };

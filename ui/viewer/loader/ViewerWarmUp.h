@@ -10,8 +10,8 @@ class ViewerLoader;
 // Readies the viewer while the user types, so that the first page chosen has less to wait for,
 // without holding up a letter: the checks that run in other processes start at the first letter,
 // and once the typing pauses, the loader's thread does the rest of what can be done ahead
-// (ViewerLoader::stepAhead()). This thread only starts it and asks how it goes, a few microseconds
-// at a time. Nothing of the web engine itself is loaded or started before the first choice.
+// (ViewerLoader::stepAhead()). This thread only starts it and asks how it goes, a fraction of a
+// millisecond at a time. Nothing of the web engine itself is loaded or started before the first choice.
 class ViewerWarmUp final
 {
     Q_DISABLE_COPY_MOVE(ViewerWarmUp)

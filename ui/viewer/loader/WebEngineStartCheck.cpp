@@ -1,6 +1,7 @@
 #include "WebEngineStartCheck.h"
 
 #include "EngineFlags.h"
+#include "GroupSleep.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -205,9 +206,10 @@ WebEngineStartCheck::Namespaces WebEngineStartCheck::namespaceProbeResult(pid_t 
     return namespacesOf(exitStatus(probe));
 }
 
-WebEngineStartCheck::WebEngineStartCheck(std::chrono::milliseconds helperTimeout)
-    : m_helperTimeout(helperTimeout)
-    , m_helperDeadline(helperTimeout)
+WebEngineStartCheck::WebEngineStartCheck(std::chrono::milliseconds helperAsleep, std::chrono::milliseconds helperBound)
+    : m_helperAsleep(helperAsleep)
+    , m_helperBound(helperBound)
+    , m_helperDeadline(helperBound)
 {
     const QStringList arguments = QCoreApplication::arguments();
     m_findings = {uint(geteuid()),
@@ -238,8 +240,14 @@ WebEngineStartCheck::WebEngineStartCheck(std::chrono::milliseconds helperTimeout
     // A process group of its own, so that whatever the helper starts ends with it.
     m_helper->setChildProcessModifier([] { setpgid(0, 0); });
     m_helper->start();
-    if (m_helper->processId() > 0)
+    if (m_helper->processId() > 0) {
         m_helperGroup = pid_t(m_helper->processId());
+        m_helperSleep = std::make_unique<GroupSleep>(m_helperGroup);
+        // Seen often, its sleep is told from its work to a tenth of a second, whoever asks for the
+        // answer and when.
+        m_sleepWatch.callOnTimeout([this] { m_helperSleep->asleep(); });
+        m_sleepWatch.start(100);
+    }
     if (!m_findings.sandboxDisabled && !m_findings.namespaceSandboxDisabled)
         m_namespaceProbe = startNamespaceProbe();
     m_sharedMemoryFailure = sharedMemoryFailure();
@@ -254,6 +262,7 @@ WebEngineStartCheck::~WebEngineStartCheck()
 
 void WebEngineStartCheck::endHelper()
 {
+    m_sleepWatch.stop();
     if (m_helperGroup > 0)
         ::kill(-m_helperGroup, SIGKILL);
     m_helperGroup = -1;
@@ -279,12 +288,11 @@ bool WebEngineStartCheck::hearHelper(int waitMs)
         return true;
     m_helper->waitForFinished(waitMs);
     if (m_helper->state() != QProcess::NotRunning) {
-        if (!m_helperDeadline.hasExpired())
+        if (!helperHung())
             return false;
         m_helperAnswered = true;
         endHelper();
         m_findings.helper = Helper::Fails;
-        m_helperFailure = QStringLiteral("gives no answer within %1 ms").arg(m_helperTimeout.count());
         return true;
     }
     m_helperAnswered = true;
@@ -314,10 +322,23 @@ WebEngineStartCheck::Cause WebEngineStartCheck::answered()
     return cause(m_findings);
 }
 
+bool WebEngineStartCheck::helperHung()
+{
+    if (m_helperDeadline.hasExpired()) {
+        m_helperFailure = QStringLiteral("gives no answer within %1 s").arg(m_helperBound.count() / 1000);
+        return true;
+    }
+    if (!m_helperSleep || m_helperSleep->asleep() < m_helperAsleep)
+        return false;
+    m_helperFailure = QStringLiteral("gives no answer, asleep for %1 ms").arg(m_helperAsleep.count());
+    return true;
+}
+
 WebEngineStartCheck::Cause WebEngineStartCheck::result()
 {
     hearNamespaceProbe(true);
-    while (!hearHelper(int(m_helperDeadline.remainingTime()))) { }
+    // In steps, so that the helper's sleep is told from its work as it goes.
+    while (!hearHelper(int(std::min<qint64>(m_helperDeadline.remainingTime(), 50)))) { }
     return cause(m_findings);
 }
 

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
 #include <sys/types.h>
 
+class GroupSleep;
 class QProcess;
 
 // Finds out whether Qt WebEngine can start in this process before it does: an engine that cannot
@@ -73,17 +75,20 @@ public:
     static QString sharedMemoryFailure(const QString &folder = QStringLiteral("/dev/shm"));
 
     // Starts the checks this process needs. The helper and the sandbox probe run in child
-    // processes meanwhile, so that the caller can do its own work before result() waits for them,
-    // for the helper at most `helperTimeout` from now.
-    explicit WebEngineStartCheck(std::chrono::milliseconds helperTimeout = std::chrono::seconds(2));
+    // processes meanwhile, so that the caller can do its own work before result() waits for them.
+    // A helper is taken as hung once its process group has slept `helperAsleep` without an answer:
+    // time it runs, waits for the CPU or reads the disk, as a slow start on a busy machine or a cold
+    // disk does, is not counted. One that never ends while it keeps busy is given `helperBound`.
+    explicit WebEngineStartCheck(std::chrono::milliseconds helperAsleep = std::chrono::seconds(2),
+                                 std::chrono::milliseconds helperBound = std::chrono::seconds(60));
     ~WebEngineStartCheck();
 
     // Known without waiting: what keeps the engine from starting before any check runs.
     Cause earlyCause() const { return m_early; }
     // What the checks have found so far, without asking them again.
     Cause found() const { return cause(m_findings); }
-    // Whether every check has answered, asked without waiting; a helper whose time is up has
-    // answered as failing.
+    // Whether every check has answered, asked without waiting; a helper found hung has answered as
+    // failing.
     bool allAnswered();
     // What is known by now to keep the engine from starting: waits for the sandbox probe, which
     // answers within milliseconds, and takes the helper's answer only if it has given one.
@@ -102,12 +107,17 @@ private:
     static Namespaces namespaceProbeResult(pid_t probe);
     // Takes the probe's answer if it has ended, or waits for it.
     bool hearNamespaceProbe(bool wait);
-    // Takes the helper's answer if it gives one within `waitMs`, or its time is up.
+    // Takes the helper's answer if it gives one within `waitMs`, or it is found hung.
     bool hearHelper(int waitMs);
+    // Whether the helper has slept, or run, longer than it is given.
+    bool helperHung();
     void endHelper();
 
-    const std::chrono::milliseconds m_helperTimeout;
+    const std::chrono::milliseconds m_helperAsleep;
+    const std::chrono::milliseconds m_helperBound;
     QDeadlineTimer m_helperDeadline;
+    std::unique_ptr<GroupSleep> m_helperSleep;
+    QTimer m_sleepWatch; // asks after the helper's sleep while it runs
     Findings m_findings;
     Cause m_early = Cause::None;
     std::unique_ptr<QProcess> m_helper;
