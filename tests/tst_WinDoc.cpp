@@ -1526,6 +1526,56 @@ private slots:
         QVERIFY2(!server.received("?hijacked"), qPrintable(server.requests.join('\n')));
     }
 
+    void aPageReplacingItselfAsItIsLeftHoldsNothingUp_data()
+    {
+        QTest::addColumn<QString>("query"); // of replacing.html
+        QTest::newRow("an interval started as it is left") << QString();
+        QTest::newRow("an interval from its load, replacing once it is left") << QStringLiteral("fromLoad");
+    }
+
+    void aPageReplacingItselfAsItIsLeftHoldsNothingUp()
+    {
+        QFETCH(QString, query);
+        // The engine may take each replacement for a redirect of the chosen load, or end that load for
+        // it, which the page wins only now and then: several rounds.
+        for (int round = 0; round < 5; ++round) {
+            QWidget *view = viewOf(display(withQuery("docs/replacing.html", query)));
+            QVERIFY(view);
+            QVERIFY(titleBecomes(view, QStringLiteral("Replacing")));
+            MessageLog log;
+            QElapsedTimer shown;
+            shown.start();
+            // Shown, though the engine's load may end before it is.
+            QVERIFY(choiceShows(view, fixture("docs/next.html"), QStringLiteral("next.html"),
+                                QStringLiteral("Next page")));
+            QVERIFY2(shown.elapsed() < 10000, qPrintable(QString::number(shown.elapsed())));
+            // Nothing of the page before comes after it.
+            QSignalSpy changed(view, SIGNAL(urlChanged(QUrl)));
+            QVERIFY(!changed.wait(300));
+            QCOMPARE(pageOf(view), QStringLiteral("next.html"));
+            // A refusal is told once, however often the page tries.
+            QVERIFY2(log.ownLines().size() < 5, qPrintable(log.ownLines().join(QLatin1Char('\n'))));
+        }
+    }
+
+    // One line for each kind of refusal the page meets, however often, and one line counting the rest
+    // once the page is left.
+    void aPageRepeatingRefusedActionsIsToldOnce()
+    {
+        MessageLog log;
+        QWidget *view = viewOf(display(fixture("docs/refusing.html")));
+        QVERIFY(view);
+        QVERIFY(titleBecomes(view, QStringLiteral("Tried 300 times")));
+        const QStringList told = log.ownLines();
+        QVERIFY2(told.size() <= 2, qPrintable(told.join(QLatin1Char('\n'))));
+        QVERIFY(choiceShows(view, fixture("docs/next.html"), QStringLiteral("next.html"), QStringLiteral("Next page")));
+        const QStringList all = log.ownLines();
+        QVERIFY2(all.size() <= 3, qPrintable(all.join(QLatin1Char('\n'))));
+        QVERIFY2(log.count(QRegularExpression(QStringLiteral("^refused [0-9]+ more actions of the page of quorl-doc://")))
+                     == 1,
+                 qPrintable(all.join(QLatin1Char('\n'))));
+    }
+
     void aWebFrameOpensNoPageOfTheFolderAroundIt()
     {
         HttpServer server(QStringLiteral(QUORL_FIXTURES));
