@@ -1361,7 +1361,8 @@ private slots:
 
     void aSlowSiteIsLeftToLoad_data()
     {
-        QTest::addColumn<QString>("before"); // the page shown before: "site", "local" or "other site"
+        // The page shown before: "site", "local", "other site" or "stuck other site".
+        QTest::addColumn<QString>("before");
         QTest::addColumn<int>("answer");     // milliseconds
         QTest::addColumn<int>("asks");       // for the chosen page
         QTest::newRow("a site answering in 3 s") << QStringLiteral("site") << 3000 << 1;
@@ -1372,6 +1373,9 @@ private slots:
         QTest::newRow("a site answering in 6 s, after a local page") << QStringLiteral("local") << 6000 << 1;
         QTest::newRow("a site answering in 6 s, after a page of another site")
             << QStringLiteral("other site") << 6000 << 1;
+        // The chosen page comes in a process of its own, once its site is asked.
+        QTest::newRow("a site answering in 3 s, after a stuck page of another site")
+            << QStringLiteral("stuck other site") << 3000 << 1;
     }
 
     void aSlowSiteIsLeftToLoad()
@@ -1381,17 +1385,20 @@ private slots:
         QFETCH(int, asks);
         HttpServer server;
         server.slowAnswer = std::chrono::milliseconds(answer);
-        HttpServer otherSite;
+        HttpServer otherSite(QStringLiteral(QUORL_FIXTURES));
         otherSite.slowAnswer = std::chrono::milliseconds(0);
         QString first = server.address() + QStringLiteral("/slow/first");
         if (before == QLatin1String("local"))
             first = fixture("page.html");
-        else if (before == QLatin1String("other site"))
+        else if (before.endsWith(QLatin1String("other site")))
             first = otherSite.address().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))
-                    + QStringLiteral("/slow/first");
+                    + (before.startsWith(QLatin1String("stuck")) ? QStringLiteral("/files/busy.html")
+                                                                 : QStringLiteral("/slow/first"));
         QWidget *window = viewerOn(first);
         QVERIFY(window);
         QWidget *view = viewOf(window);
+        if (before.startsWith(QLatin1String("stuck")))
+            QVERIFY(titleBecomes(view, QStringLiteral("Busy for ever")));
 
         MessageLog log;
         QVERIFY(choiceShows(view, server.address() + QStringLiteral("/slow/second"), QStringLiteral("second"),

@@ -45,6 +45,26 @@ bool sameOrigin(const QUrl &one, const QUrl &other)
     return one.scheme() == other.scheme() && one.host() == other.host() && one.port(-1) == other.port(-1);
 }
 
+// Whether two web addresses are surely of different sites, whose documents the engine gives
+// processes of their own. Hosts whose last two labels agree may be one site (a.example.org and
+// b.example.org), whatever their schemes and ports.
+bool otherWebSites(const QUrl &one, const QUrl &other)
+{
+    if (!isWebAddress(one) || !isWebAddress(other))
+        return false;
+    const auto site = [](const QUrl &url) {
+        const QString host = url.host();
+        const QStringList labels = host.split(u'.');
+        // A numeric address, of either kind, is a site of its own.
+        bool numeric = false;
+        labels.last().toInt(&numeric);
+        if (numeric || host.contains(u':'))
+            return host;
+        return labels.mid(std::max<qsizetype>(0, labels.size() - 2)).join(u'.');
+    };
+    return site(one) != site(other);
+}
+
 } // namespace
 
 bool ViewerPage::follows(const QUrl &url)
@@ -94,6 +114,7 @@ void ViewerPage::loadChosen(const QUrl &address)
     m_displaced = false;
     m_shownStopped = false;
     m_underWay.clear();
+    m_underWaySent = false;
     // The document shown shows another part of itself at once: nothing loads, nothing is to wait for.
     m_chosenPending = !(address.hasFragment() && address.matches(shownAddress(), QUrl::RemoveFragment));
     load(address);
@@ -181,6 +202,7 @@ bool ViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     if (m_chosenPending && type != NavigationTypeTyped && !serverRedirect)
         settle(true);
     m_underWay = url;
+    m_underWaySent = false;
     return true;
 }
 
@@ -213,6 +235,10 @@ void ViewerPage::requestStarted(QWebEngineUrlRequestInfo &info)
     if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame
         && type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
         return;
+    // The navigation under way, the program's, asks its site.
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame && info.initiator().isEmpty()
+        && info.requestUrl() == m_underWay)
+        m_underWaySent = true;
     // A page, or a download, asked for by the document shown, or by the program.
     if (isWebAddress(info.requestUrl()))
         m_gate.requested(info.requestUrl());
@@ -309,11 +335,17 @@ void ViewerPage::loadEnded(const QWebEngineLoadingInfo &loading)
 void ViewerPage::settle(bool shownOrFailed)
 {
     m_underWay.clear();
+    m_underWaySent = false;
     if (!std::exchange(m_chosenPending, false))
         return;
     if (shownOrFailed)
         m_gate.choiceAnswered();
     emit chosenLoadAnswered();
+}
+
+bool ViewerPage::chosenNeedsNothingOfShown() const
+{
+    return m_chosenPending && m_underWaySent && otherWebSites(shownAddress(), m_underWay);
 }
 
 bool ViewerPage::shownSharesConnections() const

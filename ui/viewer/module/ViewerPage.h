@@ -44,6 +44,9 @@ public:
     // Whether the document shown, which the chosen load is to replace, is of the same origin as
     // that load, and so may hold every connection it could use.
     bool shownSharesConnections() const;
+    // Whether the chosen load has asked its site, which is not the document shown's: its document
+    // comes in a process of its own, and the page shown, answering or not, holds it up no more.
+    bool chosenNeedsNothingOfShown() const;
     // Asks the document shown whether its process answers, and calls `answered` if it does. While
     // the chosen load is under way, a document shown before it of the same origin is stopped as
     // well, once, which frees the connections it holds without touching the chosen load.
@@ -104,6 +107,7 @@ private:
     // The main-frame navigation started and neither committed nor ended yet, at its address after
     // the redirects so far.
     QUrl m_underWay;
+    bool m_underWaySent = false; // its request has gone out
     QUrl m_opening; // a window opened here, whose first navigation is judged by its folder's handler
     QString m_shownPage; // the page shown, as refusals name it
 };
