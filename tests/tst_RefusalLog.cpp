@@ -25,8 +25,7 @@ private slots:
         const QString page = QStringLiteral("quorl-doc://page1");
         const QString other = QStringLiteral("https://example.org");
         QTest::newRow("the same, a thousand times")
-            << QStringList(1000, page) << QList<int>(1000, 0)
-            << (QList<bool>{true} + QList<bool>(999, false));
+            << QStringList(1000, page) << QList<int>(1000, 0) << (QList<bool>{true} + QList<bool>(999, false));
         QTest::newRow("another rule") << QStringList{page, page, page} << QList<int>{0, 1, 0}
                                       << QList<bool>{true, true, false};
         QTest::newRow("another page") << QStringList{page, other, other} << QList<int>{0, 0, 0}
@@ -75,9 +74,10 @@ private slots:
         QTest::newRow("a document") << QUrl(QStringLiteral("quorl-doc://page1/dir/page.html?n=1#top"))
                                     << QStringLiteral("quorl-doc://page1");
         // As the engine names a request's initiator.
-        QTest::newRow("an initiator") << QUrl(QStringLiteral("quorl-doc://page1/")) << QStringLiteral("quorl-doc://page1");
-        QTest::newRow("a port of its own") << QUrl(QStringLiteral("http://user@127.0.0.1:8080/x"))
-                                           << QStringLiteral("http://127.0.0.1:8080");
+        QTest::newRow("an initiator") << QUrl(QStringLiteral("quorl-doc://page1/"))
+                                      << QStringLiteral("quorl-doc://page1");
+        QTest::newRow("a port of its own")
+            << QUrl(QStringLiteral("http://user@127.0.0.1:8080/x")) << QStringLiteral("http://127.0.0.1:8080");
         QTest::newRow("nothing") << QUrl() << QString();
     }
 

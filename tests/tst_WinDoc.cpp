@@ -1363,8 +1363,8 @@ private slots:
     {
         // The page shown before: "site", "local", "other site" or "stuck other site".
         QTest::addColumn<QString>("before");
-        QTest::addColumn<int>("answer");     // milliseconds
-        QTest::addColumn<int>("asks");       // for the chosen page
+        QTest::addColumn<int>("answer"); // milliseconds
+        QTest::addColumn<int>("asks");   // for the chosen page
         QTest::newRow("a site answering in 3 s") << QStringLiteral("site") << 3000 << 1;
         // A page of the same site might hold every connection to it, in a worker, say: a fresh page
         // asks once more.
@@ -1553,8 +1553,8 @@ private slots:
             QElapsedTimer shown;
             shown.start();
             // Shown, though the engine's load may end before it is.
-            QVERIFY(choiceShows(view, fixture("docs/next.html"), QStringLiteral("next.html"),
-                                QStringLiteral("Next page")));
+            QVERIFY(
+                choiceShows(view, fixture("docs/next.html"), QStringLiteral("next.html"), QStringLiteral("Next page")));
             QVERIFY2(shown.elapsed() < 10000, qPrintable(QString::number(shown.elapsed())));
             // Nothing of the page before comes after it.
             QSignalSpy changed(view, SIGNAL(urlChanged(QUrl)));
@@ -1578,9 +1578,10 @@ private slots:
         QVERIFY(choiceShows(view, fixture("docs/next.html"), QStringLiteral("next.html"), QStringLiteral("Next page")));
         const QStringList all = log.ownLines();
         QVERIFY2(all.size() <= 3, qPrintable(all.join(QLatin1Char('\n'))));
-        QVERIFY2(log.count(QRegularExpression(QStringLiteral("^refused [0-9]+ more actions of the page of quorl-doc://")))
-                     == 1,
-                 qPrintable(all.join(QLatin1Char('\n'))));
+        QVERIFY2(
+            log.count(QRegularExpression(QStringLiteral("^refused [0-9]+ more actions of the page of quorl-doc://")))
+                == 1,
+            qPrintable(all.join(QLatin1Char('\n'))));
     }
 
     void aWebFrameOpensNoPageOfTheFolderAroundIt()

@@ -48,9 +48,8 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     // Who asks is all the handler knows of the page; a page without an origin of its own, or the
     // program, asks for the folder.
     const QUrl asking = job->initiator().isEmpty() ? job->requestUrl() : job->initiator();
-    const auto tells = [page = RefusalLog::pageOf(asking)](const char *rule) {
-        return RefusalLog::viewer().first(page, rule);
-    };
+    const auto tells
+        = [page = RefusalLog::pageOf(asking)](const char *rule) { return RefusalLog::viewer().first(page, rule); };
     if (!DocFolders::readableFrom(job->requestUrl(), job->initiator())) {
         if (tells("another folder's reader"))
             qCWarning(lcViewer, "refused %s to %s: a documentation folder is read by its own pages only",

@@ -161,8 +161,8 @@ bool ViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
         = isMainFrame && type == NavigationTypeRedirect && isWebAddress(m_underWay) && fetched(url);
     // Only the program loads typed addresses. Anything else refused while the chosen page loads is
     // the page being left going elsewhere in its place, for which the engine may drop the chosen load.
-    const bool inPlaceOfChoice = isMainFrame && m_chosenPending && type != NavigationTypeTyped && !serverRedirect
-                                 && !m_gate.pressed();
+    const bool inPlaceOfChoice
+        = isMainFrame && m_chosenPending && type != NavigationTypeTyped && !serverRedirect && !m_gate.pressed();
     // Refused here, an address is never handed to the program the desktop has for its scheme.
     if (!follows(url)) {
         if (inPlaceOfChoice)
@@ -188,8 +188,9 @@ bool ViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
         if (serverRedirect) {
             // The server ends the chosen load: nothing of it is shown.
             if (tells("redirect"))
-                qCWarning(lcViewer, "not following the redirect from %s to %s: a documentation folder is entered "
-                                    "only by its own pages",
+                qCWarning(lcViewer,
+                          "not following the redirect from %s to %s: a documentation folder is entered "
+                          "only by its own pages",
                           qPrintable(shortAddress(m_underWay)), qPrintable(shortAddress(url)));
             settle(true);
         } else if (tells("folder")) {

@@ -108,6 +108,6 @@ private:
     // the redirects so far.
     QUrl m_underWay;
     bool m_underWaySent = false; // its request has gone out
-    QUrl m_opening; // a window opened here, whose first navigation is judged by its folder's handler
-    QString m_shownPage; // the page shown, as refusals name it
+    QUrl m_opening;              // a window opened here, whose first navigation is judged by its folder's handler
+    QString m_shownPage;         // the page shown, as refusals name it
 };
