@@ -1415,9 +1415,10 @@ private slots:
 
     void aSlowSiteIsLeftToLoad_data()
     {
-        QTest::addColumn<QString>("before"); // the page shown before: "site", "local" or "other site"
-        QTest::addColumn<int>("answer");     // milliseconds
-        QTest::addColumn<int>("asks");       // for the chosen page
+        // The page shown before: "site", "local", "other site" or "stuck other site".
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("answer"); // milliseconds
+        QTest::addColumn<int>("asks");   // for the chosen page
         QTest::newRow("a site answering in 3 s") << QStringLiteral("site") << 3000 << 1;
         // A page of the same site might hold every connection to it, in a worker, say: a fresh page
         // asks once more.
@@ -1426,6 +1427,9 @@ private slots:
         QTest::newRow("a site answering in 6 s, after a local page") << QStringLiteral("local") << 6000 << 1;
         QTest::newRow("a site answering in 6 s, after a page of another site")
             << QStringLiteral("other site") << 6000 << 1;
+        // The chosen page comes in a process of its own, once its site is asked.
+        QTest::newRow("a site answering in 3 s, after a stuck page of another site")
+            << QStringLiteral("stuck other site") << 3000 << 1;
     }
 
     void aSlowSiteIsLeftToLoad()
@@ -1435,17 +1439,20 @@ private slots:
         QFETCH(int, asks);
         HttpServer server;
         server.slowAnswer = std::chrono::milliseconds(answer);
-        HttpServer otherSite;
+        HttpServer otherSite(QStringLiteral(QUORL_FIXTURES));
         otherSite.slowAnswer = std::chrono::milliseconds(0);
         QString first = server.address() + QStringLiteral("/slow/first");
         if (before == QLatin1String("local"))
             first = fixture("page.html");
-        else if (before == QLatin1String("other site"))
+        else if (before.endsWith(QLatin1String("other site")))
             first = otherSite.address().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))
-                    + QStringLiteral("/slow/first");
+                    + (before.startsWith(QLatin1String("stuck")) ? QStringLiteral("/files/busy.html")
+                                                                 : QStringLiteral("/slow/first"));
         QWidget *window = viewerOn(first);
         QVERIFY(window);
         QWidget *view = viewOf(window);
+        if (before.startsWith(QLatin1String("stuck")))
+            QVERIFY(titleBecomes(view, QStringLiteral("Busy for ever")));
 
         MessageLog log;
         QVERIFY(choiceShows(view, server.address() + QStringLiteral("/slow/second"), QStringLiteral("second"),
@@ -1578,6 +1585,57 @@ private slots:
             QCOMPARE(pageOf(view), QStringLiteral("page.html"));
         }
         QVERIFY2(!server.received("?hijacked"), qPrintable(server.requests.join('\n')));
+    }
+
+    void aPageReplacingItselfAsItIsLeftHoldsNothingUp_data()
+    {
+        QTest::addColumn<QString>("query"); // of replacing.html
+        QTest::newRow("an interval started as it is left") << QString();
+        QTest::newRow("an interval from its load, replacing once it is left") << QStringLiteral("fromLoad");
+    }
+
+    void aPageReplacingItselfAsItIsLeftHoldsNothingUp()
+    {
+        QFETCH(QString, query);
+        // The engine may take each replacement for a redirect of the chosen load, or end that load for
+        // it, which the page wins only now and then: several rounds.
+        for (int round = 0; round < 5; ++round) {
+            QWidget *view = viewOf(display(withQuery("docs/replacing.html", query)));
+            QVERIFY(view);
+            QVERIFY(titleBecomes(view, QStringLiteral("Replacing")));
+            MessageLog log;
+            QElapsedTimer shown;
+            shown.start();
+            // Shown, though the engine's load may end before it is.
+            QVERIFY(
+                choiceShows(view, fixture("docs/next.html"), QStringLiteral("next.html"), QStringLiteral("Next page")));
+            QVERIFY2(shown.elapsed() < 10000, qPrintable(QString::number(shown.elapsed())));
+            // Nothing of the page before comes after it.
+            QSignalSpy changed(view, SIGNAL(urlChanged(QUrl)));
+            QVERIFY(!changed.wait(300));
+            QCOMPARE(pageOf(view), QStringLiteral("next.html"));
+            // A refusal is told once, however often the page tries.
+            QVERIFY2(log.ownLines().size() < 5, qPrintable(log.ownLines().join(QLatin1Char('\n'))));
+        }
+    }
+
+    // One line for each kind of refusal the page meets, however often, and one line counting the rest
+    // once the page is left.
+    void aPageRepeatingRefusedActionsIsToldOnce()
+    {
+        MessageLog log;
+        QWidget *view = viewOf(display(fixture("docs/refusing.html")));
+        QVERIFY(view);
+        QVERIFY(titleBecomes(view, QStringLiteral("Tried 300 times")));
+        const QStringList told = log.ownLines();
+        QVERIFY2(told.size() <= 2, qPrintable(told.join(QLatin1Char('\n'))));
+        QVERIFY(choiceShows(view, fixture("docs/next.html"), QStringLiteral("next.html"), QStringLiteral("Next page")));
+        const QStringList all = log.ownLines();
+        QVERIFY2(all.size() <= 3, qPrintable(all.join(QLatin1Char('\n'))));
+        QVERIFY2(
+            log.count(QRegularExpression(QStringLiteral("^refused [0-9]+ more actions of the page of quorl-doc://")))
+                == 1,
+            qPrintable(all.join(QLatin1Char('\n'))));
     }
 
     void aWebFrameOpensNoPageOfTheFolderAroundIt()

@@ -1,6 +1,7 @@
 #include "DocSchemeHandler.h"
 
 #include "DocFileType.h"
+#include "RefusalLog.h"
 #include "ViewerLog.h"
 
 #include <QFile>
@@ -44,9 +45,15 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
+    // Who asks is all the handler knows of the page; a page without an origin of its own, or the
+    // program, asks for the folder.
+    const QUrl asking = job->initiator().isEmpty() ? job->requestUrl() : job->initiator();
+    const auto tells
+        = [page = RefusalLog::pageOf(asking)](const char *rule) { return RefusalLog::viewer().first(page, rule); };
     if (!DocFolders::readableFrom(job->requestUrl(), job->initiator())) {
-        qCWarning(lcViewer, "refused %s to %s: a documentation folder is read by its own pages only",
-                  qPrintable(shortAddress(job->requestUrl())), qPrintable(shortAddress(job->initiator())));
+        if (tells("another folder's reader"))
+            qCWarning(lcViewer, "refused %s to %s: a documentation folder is read by its own pages only",
+                      qPrintable(shortAddress(job->requestUrl())), qPrintable(shortAddress(job->initiator())));
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
@@ -56,13 +63,15 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     case DocFolders::Access::Outside:
-        qCWarning(lcViewer, "refused %s: it leads out of its documentation folder",
-                  qPrintable(shortAddress(job->requestUrl())));
+        if (tells("out of the folder"))
+            qCWarning(lcViewer, "refused %s: it leads out of its documentation folder",
+                      qPrintable(shortAddress(job->requestUrl())));
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     case DocFolders::Access::Elsewhere:
-        qCWarning(lcViewer, "refused %s: it lies in another documentation folder, read by its own pages only",
-                  qPrintable(shortAddress(job->requestUrl())));
+        if (tells("in another folder"))
+            qCWarning(lcViewer, "refused %s: it lies in another documentation folder, read by its own pages only",
+                      qPrintable(shortAddress(job->requestUrl())));
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     case DocFolders::Access::Served:

@@ -53,8 +53,10 @@ void StuckPageWatch::judge()
     const bool answered = *std::exchange(m_answered, nullptr);
     if (!m_page)
         return stop();
-    if (answered) {
-        // Alive, and waiting on the network: look again later, saying nothing.
+    // Alive, and waiting on the network; or the chosen load waits on its own site only, which a
+    // second request would only ask again. Looked at again later, saying nothing: a redirect may
+    // yet lead it to the page's site.
+    if (answered || m_page->chosenNeedsNothingOfShown()) {
         m_timer.start(startTime);
         return;
     }

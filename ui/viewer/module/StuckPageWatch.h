@@ -12,7 +12,9 @@ class ViewerPage;
 // Watches each chosen load for a page that holds it up. A load that has shown nothing after a while
 // may only be waiting on a slow site; the page's process is stuck only when the document it shows
 // no longer answers a script either. Then the page must be replaced: the next document of the same
-// site would wait behind the stuck one for ever. A document that answers may still hold every
+// site would wait behind the stuck one for ever, and a load that has not yet asked its site may wait
+// on the stuck document first. One that has asked a site other than the document's is left to it,
+// since its document comes in a process of its own. A document that answers may still hold every
 // connection to the load's site, if it is of that site: it is stopped, which frees what it asked
 // for itself, and if the load has still shown nothing later, its workers may hold them.
 class StuckPageWatch final : public QObject

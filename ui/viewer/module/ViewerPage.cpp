@@ -1,6 +1,7 @@
 #include "ViewerPage.h"
 
 #include "DocFolders.h"
+#include "RefusalLog.h"
 #include "RequestWatch.h"
 #include "ViewerLog.h"
 
@@ -44,6 +45,26 @@ bool sameOrigin(const QUrl &one, const QUrl &other)
     return one.scheme() == other.scheme() && one.host() == other.host() && one.port(-1) == other.port(-1);
 }
 
+// Whether two web addresses are surely of different sites, whose documents the engine gives
+// processes of their own. Hosts whose last two labels agree may be one site (a.example.org and
+// b.example.org), whatever their schemes and ports.
+bool otherWebSites(const QUrl &one, const QUrl &other)
+{
+    if (!isWebAddress(one) || !isWebAddress(other))
+        return false;
+    const auto site = [](const QUrl &url) {
+        const QString host = url.host();
+        const QStringList labels = host.split(u'.');
+        // A numeric address, of either kind, is a site of its own.
+        bool numeric = false;
+        labels.last().toInt(&numeric);
+        if (numeric || host.contains(u':'))
+            return host;
+        return labels.mid(std::max<qsizetype>(0, labels.size() - 2)).join(u'.');
+    };
+    return site(one) != site(other);
+}
+
 } // namespace
 
 bool ViewerPage::follows(const QUrl &url)
@@ -63,6 +84,7 @@ ViewerPage::ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject 
     setUrlRequestInterceptor(m_requests);
     connect(this, &QWebEnginePage::newWindowRequested, this, &ViewerPage::openHere);
     connect(this, &QWebEnginePage::loadingChanged, this, &ViewerPage::loadEnded);
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_shownLives = false; });
 
     // Only a document of its own tells that a load has started: the page being left may give itself
     // any address of its site, or leave the engine loading, while it is left.
@@ -79,6 +101,11 @@ ViewerPage::ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject 
     scripts().insert(notice);
 }
 
+ViewerPage::~ViewerPage()
+{
+    pageLeft();
+}
+
 void ViewerPage::loadChosen(const QUrl &address)
 {
     m_gate.choose();
@@ -87,6 +114,7 @@ void ViewerPage::loadChosen(const QUrl &address)
     m_displaced = false;
     m_shownStopped = false;
     m_underWay.clear();
+    m_underWaySent = false;
     // The document shown shows another part of itself at once: nothing loads, nothing is to wait for.
     m_chosenPending = !(address.hasFragment() && address.matches(shownAddress(), QUrl::RemoveFragment));
     load(address);
@@ -115,8 +143,9 @@ void ViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, c
     // The engine's own word for a file: address that a served page asked for.
     static const QString refusedFile = QStringLiteral("Not allowed to load local resource: ");
     if (message.startsWith(refusedFile)) {
-        qCWarning(lcViewer, "refused %s: a page reaches only its own documentation folder",
-                  qPrintable(shortAddress(QUrl(message.mid(refusedFile.size())))));
+        if (tells("file"))
+            qCWarning(lcViewer, "refused %s: a page reaches only its own documentation folder",
+                      qPrintable(shortAddress(QUrl(message.mid(refusedFile.size())))));
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
@@ -124,10 +153,23 @@ void ViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, c
 
 bool ViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // A redirect of a navigation that has not committed comes from a server, or from the page being
+    // left (a refresh, or a script replacing it), which its request tells apart; once it has, from
+    // the page shown (a script or a refresh as it loads). No folder redirects: a redirect of a load
+    // from one is always the page's.
+    const bool serverRedirect
+        = isMainFrame && type == NavigationTypeRedirect && isWebAddress(m_underWay) && fetched(url);
+    // Only the program loads typed addresses. Anything else refused while the chosen page loads is
+    // the page being left going elsewhere in its place, for which the engine may drop the chosen load.
+    const bool inPlaceOfChoice
+        = isMainFrame && m_chosenPending && type != NavigationTypeTyped && !serverRedirect && !m_gate.pressed();
     // Refused here, an address is never handed to the program the desktop has for its scheme.
     if (!follows(url)) {
-        qCWarning(lcViewer, "not following %s: the viewer shows web pages and documentation folders only",
-                  qPrintable(shortAddress(url)));
+        if (inPlaceOfChoice)
+            refuseInsteadOfChoice(url);
+        else if (tells("scheme"))
+            qCWarning(lcViewer, "not following %s: the viewer shows web pages and documentation folders only",
+                      qPrintable(shortAddress(url)));
         return false;
     }
     // Frames are left to the folder's handler, which knows who asks.
@@ -138,32 +180,30 @@ bool ViewerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
         m_underWay = url;
         return true;
     }
-    // A redirect of a navigation that has not committed comes from a server, or from the page being
-    // left (a refresh, say), which its request tells apart; once it has, from the page shown (a
-    // script or a refresh as it loads).
-    const bool serverRedirect = type == NavigationTypeRedirect && !m_underWay.isEmpty() && fetched(url);
-    // Only the program loads typed addresses.
-    const bool program = type == NavigationTypeTyped;
-    if (m_chosenPending && !program && !serverRedirect && !m_gate.pressed()) {
+    if (inPlaceOfChoice) {
         refuseInsteadOfChoice(url);
         return false;
     }
     if (url.scheme() == QLatin1String(DocFolders::scheme) && fromOutsideFolder(url, type, serverRedirect)) {
         if (serverRedirect) {
-            qCWarning(lcViewer, "not following the redirect from %s to %s: a documentation folder is entered "
-                                "only by its own pages",
-                      qPrintable(shortAddress(m_underWay)), qPrintable(shortAddress(url)));
+            // The server ends the chosen load: nothing of it is shown.
+            if (tells("redirect"))
+                qCWarning(lcViewer,
+                          "not following the redirect from %s to %s: a documentation folder is entered "
+                          "only by its own pages",
+                          qPrintable(shortAddress(m_underWay)), qPrintable(shortAddress(url)));
             settle(true);
-        } else {
+        } else if (tells("folder")) {
             qCWarning(lcViewer, "not opening %s from %s: a documentation folder is opened by its own pages only",
                       qPrintable(shortAddress(url)), qPrintable(shortAddress(shownAddress())));
         }
         return false;
     }
     // A press on the page being left takes the place of the chosen load.
-    if (m_chosenPending && !program && !serverRedirect)
+    if (m_chosenPending && type != NavigationTypeTyped && !serverRedirect)
         settle(true);
     m_underWay = url;
+    m_underWaySent = false;
     return true;
 }
 
@@ -196,6 +236,10 @@ void ViewerPage::requestStarted(QWebEngineUrlRequestInfo &info)
     if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame
         && type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
         return;
+    // The navigation under way, the program's, asks its site.
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame && info.initiator().isEmpty()
+        && info.requestUrl() == m_underWay)
+        m_underWaySent = true;
     // A page, or a download, asked for by the document shown, or by the program.
     if (isWebAddress(info.requestUrl()))
         m_gate.requested(info.requestUrl());
@@ -211,16 +255,44 @@ void ViewerPage::requestStarted(QWebEngineUrlRequestInfo &info)
 
 void ViewerPage::refuseInsteadOfChoice(const QUrl &url)
 {
-    qCWarning(lcViewer, "not following %s from %s: the page being left goes nowhere by itself while %s loads",
-              qPrintable(shortAddress(url)), qPrintable(shortAddress(shownAddress())),
-              qPrintable(shortAddress(m_chosen)));
-    // The engine may already have dropped the chosen load for it.
-    if (!std::exchange(m_displaced, true))
+    if (tells("instead of the choice"))
+        qCWarning(lcViewer, "not following %s from %s: the page being left goes nowhere by itself while %s loads",
+                  qPrintable(shortAddress(url)), qPrintable(shortAddress(shownAddress())),
+                  qPrintable(shortAddress(m_chosen)));
+    displaced();
+}
+
+void ViewerPage::displaced()
+{
+    // The engine may already have dropped the chosen load for it. Without a page being left, the
+    // chosen document has come and says so next: a fresh page would only meet it again.
+    if (m_shownLives && !std::exchange(m_displaced, true))
         emit chosenLoadDisplaced();
+}
+
+bool ViewerPage::tells(const char *rule) const
+{
+    return RefusalLog::viewer().first(RefusalLog::pageOf(shownAddress()), rule);
+}
+
+void ViewerPage::pageLeft()
+{
+    const QString page = std::exchange(m_shownPage, {});
+    if (page.isEmpty())
+        return;
+    if (const qsizetype untold = RefusalLog::viewer().pageBegins(page))
+        qCWarning(lcViewer, "refused %lld more actions of the page of %s, as told above", qlonglong(untold),
+                  qPrintable(page));
 }
 
 void ViewerPage::documentShown()
 {
+    // The page left is done with, and the one shown begins afresh.
+    pageLeft();
+    m_shownPage = RefusalLog::pageOf(shownAddress());
+    pageLeft();
+    m_shownPage = RefusalLog::pageOf(shownAddress());
+    m_shownLives = true;
     m_gate.shown();
     // Made by the navigation under way: the page being left makes none by giving itself an address,
     // and its navigations are refused. (It could replace itself through a javascript: address, which
@@ -234,10 +306,21 @@ void ViewerPage::loadEnded(const QWebEngineLoadingInfo &loading)
     if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
     const bool stopped = loading.status() == QWebEngineLoadingInfo::LoadStoppedStatus;
-    // The document being left, stopped as the chosen one was about to replace it, may end the
-    // engine's load with no error at all: the chosen document still comes.
-    if (m_chosenPending && m_shownStopped && loading.status() == QWebEngineLoadingInfo::LoadFailedStatus
-        && loading.errorCode() == 0)
+    // The document being left, stopped as the chosen one was about to replace it, or going elsewhere
+    // in its place, may end the engine's load with no error at all, or even as loaded, before any
+    // document of the chosen load's. The chosen document may still come; if the page went elsewhere,
+    // the engine may have dropped it for that. Only where no document of a live process was shown
+    // before the choice is such an end the chosen load's own.
+    const bool endedWithoutError
+        = loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+          || (loading.status() == QWebEngineLoadingInfo::LoadFailedStatus && loading.errorCode() == 0);
+    if (m_chosenPending && endedWithoutError && m_shownLives) {
+        if (!m_shownStopped)
+            displaced();
+        return;
+    }
+    // Loaded in a fresh page, or shown here after all.
+    if (m_chosenPending && m_displaced)
         return;
     if (m_chosenPending) {
         // A chosen address that is a download stops its navigation just before the download is asked
@@ -253,11 +336,17 @@ void ViewerPage::loadEnded(const QWebEngineLoadingInfo &loading)
 void ViewerPage::settle(bool shownOrFailed)
 {
     m_underWay.clear();
+    m_underWaySent = false;
     if (!std::exchange(m_chosenPending, false))
         return;
     if (shownOrFailed)
         m_gate.choiceAnswered();
     emit chosenLoadAnswered();
+}
+
+bool ViewerPage::chosenNeedsNothingOfShown() const
+{
+    return m_chosenPending && m_underWaySent && otherWebSites(shownAddress(), m_underWay);
 }
 
 bool ViewerPage::shownSharesConnections() const
@@ -284,7 +373,8 @@ void ViewerPage::askShown(std::function<void()> answered)
 QStringList ViewerPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
 {
     // A documentation viewer uploads nothing, and a file dialog would stand in front of the palette.
-    qCWarning(lcViewer, "refused a page's request for files: the viewer uploads nothing");
+    if (tells("files"))
+        qCWarning(lcViewer, "refused a page's request for files: the viewer uploads nothing");
     return {};
 }
 
@@ -295,9 +385,10 @@ void ViewerPage::openHere(QWebEngineNewWindowRequest &request)
         return;
     // Its click may have come before the choice.
     if (m_chosenPending && !m_gate.pressed()) {
-        qCWarning(lcViewer, "not opening %s from %s: the page being left opens nothing by itself while %s loads",
-                  qPrintable(shortAddress(address)), qPrintable(shortAddress(shownAddress())),
-                  qPrintable(shortAddress(m_chosen)));
+        if (tells("window instead of the choice"))
+            qCWarning(lcViewer, "not opening %s from %s: the page being left opens nothing by itself while %s loads",
+                      qPrintable(shortAddress(address)), qPrintable(shortAddress(shownAddress())),
+                      qPrintable(shortAddress(m_chosen)));
         return;
     }
     // Opened in this page as the frame that asked would open it, so that a folder's handler sees who
@@ -314,13 +405,15 @@ void ViewerPage::handOver(QWebEngineDownloadRequest *download)
     download->cancel();
     const QUrl url = download->url();
     if (!isWebAddress(url)) {
-        qCWarning(lcViewer, "not handing %s to the web browser: only web addresses leave the viewer",
-                  qPrintable(shortAddress(url)));
+        if (tells("download"))
+            qCWarning(lcViewer, "not handing %s to the web browser: only web addresses leave the viewer",
+                      qPrintable(shortAddress(url)));
         return;
     }
     if (!m_gate.take(url)) {
-        qCWarning(lcViewer, "not handing %s to the web browser: the page asked without a click",
-                  qPrintable(shortAddress(url)));
+        if (tells("download without a click"))
+            qCWarning(lcViewer, "not handing %s to the web browser: the page asked without a click",
+                      qPrintable(shortAddress(url)));
         return;
     }
     m_openInBrowser(url);

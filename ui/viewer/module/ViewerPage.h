@@ -25,6 +25,7 @@ class ViewerPage final : public QWebEnginePage
 public:
     // `openInBrowser` takes what the viewer does not show: downloads from the web.
     ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject *parent);
+    ~ViewerPage() override;
 
     // Whether the page goes to `url`: web pages, local documentation as the viewer serves it, and the
     // engine's and the viewer's own pages. Never file: a local page is served from its folder, or not
@@ -43,6 +44,9 @@ public:
     // Whether the document shown, which the chosen load is to replace, is of the same origin as
     // that load, and so may hold every connection it could use.
     bool shownSharesConnections() const;
+    // Whether the chosen load has asked its site, which is not the document shown's: its document
+    // comes in a process of its own, and the page shown, answering or not, holds it up no more.
+    bool chosenNeedsNothingOfShown() const;
     // Asks the document shown whether its process answers, and calls `answered` if it does. While
     // the chosen load is under way, a document shown before it of the same origin is stopped as
     // well, once, which frees the connections it holds without touching the chosen load.
@@ -78,6 +82,12 @@ private:
     // Refuses a navigation of the page being left while the chosen page loads, for which the engine
     // may already have dropped the chosen load.
     void refuseInsteadOfChoice(const QUrl &url);
+    // The page being left went elsewhere in the chosen load's place.
+    void displaced();
+    // Whether a refusal by `rule` of what the document shown does is to be logged: once per page.
+    bool tells(const char *rule) const;
+    // Logs how many refusals of the page shown were not, and forgets them.
+    void pageLeft();
     void documentShown();
     void loadEnded(const QWebEngineLoadingInfo &loading);
     void settle(bool shownOrFailed);
@@ -93,8 +103,11 @@ private:
     bool m_chosenPending = false; // its load has neither shown a document nor ended yet
     bool m_displaced = false;     // the page being left went elsewhere in its place
     bool m_shownStopped = false;  // the document being left was stopped for it
+    bool m_shownLives = false;    // a document was shown, and its process has not ended
     // The main-frame navigation started and neither committed nor ended yet, at its address after
     // the redirects so far.
     QUrl m_underWay;
-    QUrl m_opening; // a window opened here, whose first navigation is judged by its folder's handler
+    bool m_underWaySent = false; // its request has gone out
+    QUrl m_opening;              // a window opened here, whose first navigation is judged by its folder's handler
+    QString m_shownPage;         // the page shown, as refusals name it
 };

@@ -163,7 +163,8 @@ void WinDoc::usePage(ViewerPage *page)
     connect(
         page, &ViewerPage::chosenLoadDisplaced, this,
         [this, page = QPointer<ViewerPage>(page)] {
-            if (page != m_page)
+            // The chosen document may have come after all, in the page being left's place.
+            if (page != m_page || !page->chosenLoadUnderWay())
                 return;
             // The page being left, and its process, go with the page.
             qCWarning(lcViewer, "%s opens in a fresh page, away from the page being left",
