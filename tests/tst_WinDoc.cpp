@@ -1496,10 +1496,19 @@ private slots:
             });
             fresh.start(QCoreApplication::applicationFilePath(),
                         {QLatin1String(QTest::currentTestFunction()) + ':' + QLatin1String(QTest::currentDataTag())});
-            QVERIFY2(fresh.waitForFinished(300000), output.constData());
+            const bool finished = fresh.waitForFinished(300000);
             output += fresh.readAll();
-            QVERIFY2(fresh.exitStatus() == QProcess::NormalExit && fresh.exitCode() == 0, output.constData());
-            QVERIFY2(ending.isValid(), output.constData());
+            // What the process says of its steps, without the engine's many lines.
+            QByteArrayList told;
+            for (const QByteArray &line : output.split('\n')) {
+                if (line.startsWith("FAIL!") || line.startsWith("   Loc:") || line.contains("showed after")
+                    || line.contains("quorl.viewer"))
+                    told.append(line);
+            }
+            const QByteArray said = told.join('\n');
+            QVERIFY2(finished, said.constData());
+            QVERIFY2(fresh.exitStatus() == QProcess::NormalExit && fresh.exitCode() == 0, said.constData());
+            QVERIFY2(ending.isValid(), said.constData());
             qInfo("the process ended %lld ms after Quit, having read %lld MiB more", ending.elapsed(),
                   (read - readAtQuit) >> 20);
             // A bound for a busy machine: an engine ends in about a second.
