@@ -1,6 +1,8 @@
-// How long typing a local file takes, off the GUI thread: in proportion to its size, about a tenth
-// of a second at most for the largest file read whole (16 MiB), whatever it holds.
+// How long typing a local file takes, off the GUI thread: in proportion to what is read of it, about
+// a tenth of a second at most for the largest file read whole (16 MiB), whatever it holds, and next
+// to nothing where its name alone decides.
 
+#include "DocFile.h"
 #include "DocFileType.h"
 
 #include <QTemporaryFile>
@@ -49,17 +51,27 @@ private slots:
         }
     }
 
-    // Read from the disk's cache, and typed.
+    // Opened, read from the disk's cache as far as its type needs, and typed.
+    void contentTypeOfFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("16 MiB page, read whole") << "XXXXXX.html";
+        QTest::newRow("16 MiB image, typed by its name") << "XXXXXX.png";
+    }
+
     void contentTypeOfFile()
     {
-        QTemporaryFile file(QStringLiteral("XXXXXX.html"));
+        QFETCH(QString, name);
+        QTemporaryFile file(name);
         QVERIFY(file.open());
         const QByteArray content = page("<!--Größe-->", largest);
         QCOMPARE(file.write(content), content.size());
         file.close();
         QBENCHMARK
         {
-            DocFileType::contentTypeOfFile(file.fileName());
+            DocFile opened(file.fileName());
+            DocFileType::contentType(file.fileName(), opened.size(),
+                                     [&](qsizetype bytes) { return opened.head(bytes, [] { return true; }); });
         }
     }
 };

@@ -1,6 +1,13 @@
+#include "DocFile.h"
 #include "DocFileType.h"
+#include "PermissionsBind.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -9,6 +16,25 @@ QByteArray longStyle()
 {
     return "<style>" + QByteArray("p { color: green }\n").repeated(3700) + "</style>";
 }
+
+// Types `content` as a file named `name`, and tells in `readTo` how far into it that read.
+QByteArray typedFromFile(const QString &name, const QByteArray &content, qsizetype *readTo)
+{
+    *readTo = 0;
+    return DocFileType::contentType(name, content.size(), [&](qsizetype bytes) {
+        const QByteArray head = content.first(std::min(bytes, content.size()));
+        *readTo = std::max(*readTo, head.size());
+        return head;
+    });
+}
+
+bool written(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+const auto always = [] { return true; };
 
 } // namespace
 
@@ -98,6 +124,130 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, type);
         QCOMPARE(DocFileType::contentType(name, content), type);
+    }
+
+    // Read from a file, as far as the type needs: the same types.
+    void aFileIsTypedAsItsWholeContentIs_data() { filesAreTypedAsTheEngineTypesFilePages_data(); }
+
+    void aFileIsTypedAsItsWholeContentIs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, type);
+        qsizetype readTo = 0;
+        QCOMPARE(typedFromFile(name, content, &readTo), type);
+    }
+
+    void aFileIsReadOnlyAsFarAsItsTypeNeeds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<qsizetype>("readTo"); // -1: the whole file
+        const QByteArray mebibyte(1024 * 1024, 'a');
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + mebibyte;
+        const QByteArray tooBig(DocFileType::readSize, 'a');
+        QTest::newRow("image") << "a.png" << png << QByteArray("image/png") << qsizetype(0);
+        QTest::newRow("style sheet") << "a.css" << mebibyte << QByteArray("text/css") << qsizetype(0);
+        QTest::newRow("script") << "a.js" << mebibyte << QByteArray("application/javascript") << qsizetype(0);
+        QTest::newRow("page too big to check") << "a.html" << tooBig << QByteArray("text/html") << qsizetype(0);
+        QTest::newRow("text too big to check") << "a.txt" << tooBig << QByteArray("text/plain") << qsizetype(0);
+        QTest::newRow("image without an extension")
+            << "picture" << png << QByteArray("image/png") << qsizetype(64 * 1024);
+        QTest::newRow("text without an extension, too big to check")
+            << "LICENSE" << tooBig << QByteArray("text/plain") << qsizetype(64 * 1024);
+        // Checked for UTF-8 throughout.
+        QTest::newRow("page") << "a.html" << mebibyte << QByteArray("text/html; charset=utf-8") << qsizetype(-1);
+        QTest::newRow("text without an extension")
+            << "LICENSE" << mebibyte << QByteArray("text/plain; charset=utf-8") << qsizetype(-1);
+    }
+
+    void aFileIsReadOnlyAsFarAsItsTypeNeeds()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, type);
+        QFETCH(qsizetype, readTo);
+        qsizetype read = 0;
+        QCOMPARE(typedFromFile(name, content, &read), type);
+        QCOMPARE(read, readTo < 0 ? content.size() : readTo);
+        QCOMPARE(DocFileType::contentType(name, content), type);
+    }
+
+    // The file opened is the one read and handed on, whatever takes its name meanwhile.
+    void aFileIsReadFromItsOneOpening()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("page.html"));
+        const QByteArray content = "<p>Größe</p>";
+        QVERIFY(written(path, content));
+        DocFile file(path);
+        QCOMPARE(file.status(), DocFile::Status::Open);
+        QCOMPARE(file.size(), content.size());
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+        QCOMPARE(file.head(DocFileType::readSize, always), content);
+        QCOMPARE(file.head(3, always), content.first(3));
+        const std::unique_ptr<QFile> device = file.takeDevice();
+        QVERIFY(device);
+        QCOMPARE(device->readAll(), content);
+        QVERIFY(!file.takeDevice());
+    }
+
+    // Opened, a named pipe would wait for a writer, and hold whoever opened it.
+    void aFileThatIsNoRegularOneIsMissing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("nothing") << "nothing";
+    }
+
+    void aFileThatIsNoRegularOneIsMissing()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("page.html"));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("page.html")));
+        DocFile file(path);
+        QCOMPARE(file.status(), DocFile::Status::Missing);
+        QVERIFY(file.head(16, always).isEmpty());
+        QVERIFY(!file.takeDevice());
+    }
+
+    // A page left, or Quit, stops a read at its next step.
+    void aReadStopsOnceItIsNoLongerWanted()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("large.txt"));
+        QVERIFY(written(path, QByteArray(8 * 1024 * 1024, 'a')));
+        DocFile file(path);
+        int asked = 0;
+        const QByteArray head = file.head(DocFileType::readSize, [&] { return ++asked < 2; });
+        QVERIFY2(head.size() > 0 && head.size() < 8 * 1024 * 1024, qPrintable(QString::number(head.size())));
+        QVERIFY(file.head(DocFileType::readSize, [] { return false; }).isEmpty());
+    }
+
+    // Whoever runs the tests, root too: the kernel's own write-only settings are read by no one.
+    void aFileNobodyMayReadIsUnreadable()
+    {
+        DocFile file(QStringLiteral("/proc/sys/vm/drop_caches"));
+        QCOMPARE(file.status(), DocFile::Status::Unreadable);
+        QVERIFY(!file.takeDevice());
+    }
+
+    void aFileThisUserMayNotReadIsUnreadable()
+    {
+        WHERE_PERMISSIONS_BIND();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("page.html"));
+        QVERIFY(written(path, "<p>Größe</p>"));
+        QVERIFY(QFile::setPermissions(path, {}));
+        QCOMPARE(DocFile(path).status(), DocFile::Status::Unreadable);
     }
 
     // In UTF-8 pages, so that only what the page says of its characters decides.

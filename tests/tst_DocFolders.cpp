@@ -1,7 +1,9 @@
 #include "DocFolders.h"
+#include "PermissionsBind.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -205,6 +207,50 @@ private slots:
                  DocFolders::Access::Missing);
         // Back to the first folder: the same host as before.
         QCOMPARE(served.served(QUrl(file("other/sibling.html"))).host(), QStringLiteral("page1"));
+    }
+
+    // Not "not found": what bars the way is named, a folder this user may not search or a link into
+    // one.
+    void aFileOutOfThisUsersReachIsUnreadable_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("barring");
+        QTest::newRow("in the folder") << "quorl-doc://langdoc/index.html"
+                                       << "docs";
+        QTest::newRow("in a subfolder") << "quorl-doc://langdoc/api/abs.html"
+                                        << "docs";
+        QTest::newRow("through a link") << "quorl-doc://page1/into.html"
+                                        << "reach/into.html";
+    }
+
+    void aFileOutOfThisUsersReachIsUnreadable()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, barring);
+        WHERE_PERMISSIONS_BIND();
+        QTemporaryDir barred;
+        QDir dir(barred.path());
+        QVERIFY(dir.mkpath(QStringLiteral("docs/api")) && dir.mkpath(QStringLiteral("reach")));
+        for (const char *name : {"docs/index.html", "docs/api/abs.html", "reach/page.html"}) {
+            QFile made(barred.filePath(QLatin1String(name)));
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::link(barred.filePath(QStringLiteral("docs/index.html")),
+                            barred.filePath(QStringLiteral("reach/into.html"))));
+        const QString docs = barred.filePath(QStringLiteral("docs"));
+        const auto permissions = QFile::permissions(docs);
+        QVERIFY(QFile::setPermissions(docs, {}));
+        const auto restored = qScopeGuard([&] { QFile::setPermissions(docs, permissions); });
+
+        DocFolders served({{QStringLiteral("langdoc"), QUrl::fromLocalFile(docs).toString()}});
+        QCOMPARE(served.served(QUrl::fromLocalFile(barred.filePath(QStringLiteral("reach/page.html")))).host(),
+                 QStringLiteral("page1"));
+        QString found;
+        QCOMPARE(served.locate(QUrl(address), &found), DocFolders::Access::Unreadable);
+        QCOMPARE(found, barred.filePath(barring));
+        // Not there at all: missing, as before.
+        QCOMPARE(served.locate(QUrl(QStringLiteral("quorl-doc://page1/none.html")), &found),
+                 DocFolders::Access::Missing);
     }
 
     void onlyItsOwnPagesReadAFolder_data()

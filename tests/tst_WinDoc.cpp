@@ -2,6 +2,7 @@
 #include "HttpServer.h"
 #include "LetterLateness.h"
 #include "MessageLog.h"
+#include "PermissionsBind.h"
 #include "Session.h"
 #include "TestSupport.h"
 #include "ViewerModule.h"
@@ -27,14 +28,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using TestSupport::fixture;
 
@@ -298,6 +307,95 @@ private:
     QTimer m_timer;
     QElapsedTimer m_since;
     qint64 m_longest = 0;
+};
+
+// A page of nearly 16 MiB, as large as a file read whole is, UTF-8 beyond ASCII throughout: typed
+// for tens of milliseconds.
+QByteArray largePage()
+{
+    const QByteArray head = "<!DOCTYPE html><html><head><title>C</title>";
+    const QByteArray body = "</head><body><p>Shown</p></body></html>";
+    const QByteArray comment = "<!--Größe-->";
+    return head + comment.repeated((DocFileType::readSize - head.size() - body.size() - 1) / comment.size()) + body;
+}
+
+// While it lives, swaps the file at `path`, every 10 ms, between `content` and a named pipe. Should
+// the GUI thread stop answering for seconds (opening the pipe, say, which waits for a writer), it is
+// let go by a writer, and that is told; as it ends, it lets go whatever still waits on the pipe.
+class PipeSwapper final
+{
+public:
+    PipeSwapper(const QString &path, const QByteArray &content)
+        : m_path(QFile::encodeName(path))
+        , m_regular(m_path + ".regular")
+        , m_pipe(m_path + ".pipe")
+        , m_swapping(m_path + ".swapping")
+    {
+        QFile file(QFile::decodeName(m_regular));
+        m_ready = file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
+                  && mkfifo(m_pipe.constData(), 0600) == 0;
+        file.close();
+        QObject::connect(&m_beat, &QTimer::timeout, [this] { m_lastBeat = now(); });
+        m_lastBeat = now();
+        m_beat.start(50);
+        m_thread = std::thread([this] {
+            for (bool pipe = false; !m_stop; pipe = !pipe) {
+                swapIn(pipe ? m_pipe : m_regular);
+                if (now() - m_lastBeat > 5000) {
+                    m_froze = true;
+                    letGo();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+
+    ~PipeSwapper()
+    {
+        m_stop = true;
+        m_thread.join();
+        swapIn(m_regular);
+        for (int tries = 0; tries < 50; ++tries) {
+            letGo();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    bool ready() const { return m_ready; }
+    bool guiThreadFroze() const { return m_froze; }
+
+private:
+    static qint64 now()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    void swapIn(const QByteArray &source) const
+    {
+        if (::link(source.constData(), m_swapping.constData()) == 0)
+            ::rename(m_swapping.constData(), m_path.constData());
+    }
+
+    // A writer lets a reader waiting to open the pipe go on.
+    void letGo() const
+    {
+        const int writer = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    }
+
+    const QByteArray m_path;
+    const QByteArray m_regular;
+    const QByteArray m_pipe;
+    const QByteArray m_swapping;
+    bool m_ready = false;
+    QTimer m_beat;
+    std::atomic<qint64> m_lastBeat = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_froze = false;
+    std::thread m_thread;
 };
 
 } // namespace
@@ -1352,10 +1450,7 @@ private slots:
         const QByteArray head = "<!DOCTYPE html><html><head><title>C</title>";
         const QByteArray body = "</head><body><p>Shown</p></body></html>";
         QTest::newRow("512 KiB of comments in its head") << head + QByteArray("<!---->").repeated(74898) + body;
-        // As large as a file read whole is, UTF-8 beyond ASCII throughout.
-        const QByteArray comment = "<!--Größe-->";
-        QTest::newRow("16 MiB of comments in its head")
-            << head + comment.repeated((DocFileType::readSize - head.size() - body.size() - 1) / comment.size()) + body;
+        QTest::newRow("16 MiB of comments in its head") << largePage();
     }
 
     void aLargePageShowsWhileThePaletteAnswers()
@@ -1379,6 +1474,174 @@ private slots:
         QVERIFY2(shown.elapsed() < 10000, qPrintable(QString::number(shown.elapsed())));
         QVERIFY2(watch.longestGapMs() < 500, qPrintable(QString::number(watch.longestGapMs())));
         QCOMPARE(titleOf(view), QStringLiteral("C"));
+    }
+
+    // The file typed is the file served: one that becomes a named pipe and back while it is typed,
+    // round after round, is served or not found, and the palette answers throughout.
+    void aFileSwappedForAPipeWhileTypedHoldsNothingUp()
+    {
+        QTemporaryDir folder;
+        QVERIFY(!writtenPage(folder, QStringLiteral("page.html"), "<title>Small</title>").isEmpty());
+        QWidget *window = viewerOn(QUrl::fromLocalFile(folder.filePath(QStringLiteral("page.html"))).toString());
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        PipeSwapper swapper(folder.filePath(QStringLiteral("large.html")), largePage());
+        QVERIFY(swapper.ready());
+        for (int round = 0; round < 12; ++round) {
+            QSignalSpy finished(view, SIGNAL(loadFinished(bool)));
+            QUrl address = QUrl::fromLocalFile(folder.filePath(QStringLiteral("large.html")));
+            address.setQuery(QStringLiteral("round=%1").arg(round));
+            display(address.toString());
+            while (finished.isEmpty() || urlOf(view).query() != address.query())
+                QVERIFY2(finished.wait(30000), qPrintable(QStringLiteral("round %1 was never answered").arg(round)));
+            QVERIFY2(!swapper.guiThreadFroze(),
+                     qPrintable(QStringLiteral("the GUI thread froze in round %1").arg(round)));
+        }
+        WinQuorl *main = session->windows.mainWindow();
+        QTest::keyClicks(main->SearchField1(), QStringLiteral("abs"));
+        QTRY_VERIFY(main->languageList()->count() > 0);
+        QVERIFY(!swapper.guiThreadFroze());
+    }
+
+    // A page of the folder asks for a large file over and over, and keeps 256 requests waiting: the
+    // next chosen page comes before them, and at Quit, while that page asks again, they are dropped.
+    void aPageAskingForALargeFileHoldsUpNeitherTheNextPageNorQuit_data()
+    {
+        QTest::addColumn<QString>("chosen"); // "same folder" or "other folder"
+        QTest::newRow("a page of the same folder") << QStringLiteral("same folder");
+        QTest::newRow("a page of another folder") << QStringLiteral("other folder");
+    }
+
+    void aPageAskingForALargeFileHoldsUpNeitherTheNextPageNorQuit()
+    {
+        QFETCH(QString, chosen);
+        // Quit is the end of a process of its own, which says when it is told to quit.
+        static constexpr char quitLine[] = "QUORL-TEST: quit";
+        if (!qEnvironmentVariableIsSet(freshProcess)) {
+            QProcess fresh;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QLatin1String(freshProcess), QStringLiteral("1"));
+            fresh.setProcessEnvironment(environment);
+            fresh.setProcessChannelMode(QProcess::MergedChannels);
+            QByteArray output;
+            QElapsedTimer ending;
+            qint64 readAtQuit = -1;
+            qint64 read = 0;
+            // What the process has read (its threads included, not the engine's helpers).
+            const auto bytesRead = [&] {
+                QFile io(QStringLiteral("/proc/%1/io").arg(fresh.processId()));
+                if (io.open(QIODevice::ReadOnly)) {
+                    for (const QByteArray &line : io.readAll().split('\n')) {
+                        if (line.startsWith("rchar:"))
+                            read = line.mid(6).trimmed().toLongLong();
+                    }
+                }
+            };
+            QTimer sampling;
+            connect(&sampling, &QTimer::timeout, bytesRead);
+            connect(&fresh, &QProcess::readyRead, [&] {
+                output += fresh.readAll();
+                if (!ending.isValid() && output.contains(quitLine)) {
+                    ending.start();
+                    bytesRead();
+                    readAtQuit = read;
+                    sampling.start(10);
+                }
+            });
+            fresh.start(QCoreApplication::applicationFilePath(),
+                        {QLatin1String(QTest::currentTestFunction()) + ':' + QLatin1String(QTest::currentDataTag())});
+            const bool finished = fresh.waitForFinished(300000);
+            output += fresh.readAll();
+            // What the process says of its steps, without the engine's many lines.
+            QByteArrayList told;
+            for (const QByteArray &line : output.split('\n')) {
+                if (line.startsWith("FAIL!") || line.startsWith("   Loc:") || line.contains("showed after")
+                    || line.contains("quorl.viewer"))
+                    told.append(line);
+            }
+            const QByteArray said = told.join('\n');
+            QVERIFY2(finished, said.constData());
+            QVERIFY2(fresh.exitStatus() == QProcess::NormalExit && fresh.exitCode() == 0, said.constData());
+            QVERIFY2(ending.isValid(), said.constData());
+            qInfo("the process ended %lld ms after Quit, having read %lld MiB more", ending.elapsed(),
+                  (read - readAtQuit) >> 20);
+            // A bound for a busy machine: an engine ends in about a second.
+            QVERIFY2(ending.elapsed() < 10000, qPrintable(QString::number(ending.elapsed())));
+            // Far less than the requests waiting: the file is 16 MiB.
+            QVERIFY2(read - readAtQuit < 256 * 1024 * 1024, qPrintable(QString::number(read - readAtQuit)));
+            return;
+        }
+        QTemporaryDir folder;
+        // Made here: too large to keep among the fixtures. Text, which is checked for UTF-8 throughout.
+        QFile large(folder.filePath(QStringLiteral("large.txt")));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        for (int mebibyte = 0; mebibyte < 16; ++mebibyte)
+            QVERIFY(large.write(QByteArray(1024 * 1024 - (mebibyte == 15 ? 1 : 0), 'a')) > 0);
+        large.close();
+        // Each request is dropped as soon as it is answered, and made again: the folder's server is
+        // kept busy, and the engine is spared delivering the file.
+        const QString asking = writtenPage(folder, QStringLiteral("asking.html"),
+                                           "<!DOCTYPE html><html><head><title>Asking</title></head><body><script>"
+                                           "function ask() {"
+                                           "  const request = new XMLHttpRequest();"
+                                           "  request.onreadystatechange = () => {"
+                                           "    if (request.readyState < 2) return;"
+                                           "    document.title = 'Answered';"
+                                           "    request.onreadystatechange = null; request.abort(); ask();"
+                                           "  };"
+                                           "  request.open('GET', 'large.txt?' + Math.random()); request.send();"
+                                           "}"
+                                           "for (let i = 0; i < 256; ++i) ask();"
+                                           "</script></body></html>");
+        QTemporaryDir other;
+        const QString next = writtenPage(chosen == QLatin1String("same folder") ? folder : other,
+                                         QStringLiteral("next.html"), "<title>Next</title><p>Next</p>");
+        QWidget *window = viewerOn(asking);
+        QVERIFY(window);
+        QWidget *view = viewOf(window);
+        QVERIFY(QTest::qWaitFor([&] { return titleOf(view) == QLatin1String("Answered"); }, 120000));
+
+        QElapsedTimer shown;
+        shown.start();
+        QVERIFY(choiceShows(view, next, QStringLiteral("next.html"), QStringLiteral("Next")));
+        // A bound for a busy machine: a small page shows in about a second at most.
+        QVERIFY2(shown.elapsed() < 8000, qPrintable(QString::number(shown.elapsed())));
+
+        QVERIFY(choiceShows(view, asking, QStringLiteral("asking.html")));
+        QVERIFY(QTest::qWaitFor([&] { return titleOf(view) == QLatin1String("Answered"); }, 120000));
+        std::printf("%s\n", quitLine);
+        std::fflush(stdout);
+    }
+
+    // Its permissions keep it from this user, not its absence: the line says so.
+    void whatThisUserMayNotReadIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("barred"); // made unreadable
+        QTest::newRow("a folder this user may not read") << QStringLiteral("docs");
+        QTest::newRow("a page this user may not read") << QStringLiteral("docs/page.html");
+    }
+
+    void whatThisUserMayNotReadIsSaidSo()
+    {
+        QFETCH(QString, barred);
+        WHERE_PERMISSIONS_BIND();
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("docs")));
+        const QString page = writtenPage(root, QStringLiteral("docs/page.html"), "<title>Barred</title>");
+        QVERIFY(!page.isEmpty());
+        const QString path = root.filePath(barred);
+        const auto permissions = QFile::permissions(path);
+        QVERIFY(QFile::setPermissions(path, {}));
+        const auto restored = qScopeGuard([&] { QFile::setPermissions(path, permissions); });
+
+        MessageLog log;
+        QWidget *window = viewerOn(page, false);
+        QVERIFY(window);
+        QVERIFY(titleOf(viewOf(window)) != QStringLiteral("Barred"));
+        const QString line = QStringLiteral("^cannot read quorl-doc://page[0-9]+/page.html: this user has no "
+                                            "permission to read %1$")
+                                 .arg(QRegularExpression::escape(path));
+        QVERIFY2(log.count(QRegularExpression(line)) >= 1, qPrintable(log.messages.join(QLatin1Char('\n'))));
     }
 
     // A page whose file is a link out of its folder: refused as when a page asks for it, and the

@@ -54,5 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // UTF-8 is said only of a file wholly in UTF-8, and never over the page's own word.
     if (type.endsWith("; charset=utf-8"))
         check(page.isValidUtf8() && !(type.startsWith("text/html;") && declared));
+    // Typed from the file, reading only what the type needs: the same.
+    check(DocFileType::contentType(names[mode % 4], page.size(),
+                                   [&](qsizetype bytes) { return page.first(std::min(bytes, page.size())); })
+          == type);
     return 0;
 }

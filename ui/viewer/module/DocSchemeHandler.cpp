@@ -1,11 +1,13 @@
 #include "DocSchemeHandler.h"
 
+#include "DocFile.h"
 #include "DocFileType.h"
 #include "RefusalLog.h"
 #include "ViewerLog.h"
 
 #include <QFile>
 #include <QPointer>
+#include <QThread>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -39,6 +41,14 @@ DocSchemeHandler::DocSchemeHandler(const QList<std::pair<QString, QString>> &fol
     , m_folders(folders)
 { }
 
+DocSchemeHandler::~DocSchemeHandler()
+{
+    // Quit: what is queued is dropped, and what is under way stops at its next step.
+    m_ending = true;
+    m_chosen.clear();
+    m_asked.clear();
+}
+
 void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     if (job->requestMethod() != "GET") {
@@ -62,6 +72,9 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     case DocFolders::Access::Missing:
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
+    case DocFolders::Access::Unreadable:
+        failUnreadable(job, path);
+        return;
     case DocFolders::Access::Outside:
         if (tells("out of the folder"))
             qCWarning(lcViewer, "refused %s: it leads out of its documentation folder",
@@ -77,22 +90,57 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     case DocFolders::Access::Served:
         break;
     }
-    // Typing a file reads it, up to 16 MiB: away from the windows, which answer meanwhile. Its page
-    // may have gone by the time it is typed, and the job with it.
-    m_typing.start([this, path, waiting = QPointer(job)]() mutable {
-        const QByteArray type = DocFileType::contentTypeOfFile(path);
+    serve(job, path);
+}
+
+void DocSchemeHandler::serve(QWebEngineUrlRequestJob *job, const QString &path)
+{
+    // Its page may be left, and the job go with it, before the file is read: then it is not read.
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    connect(job, &QObject::destroyed, this, [gone] { *gone = true; });
+    // The engine names no initiator for the program's own loads: the chosen page (or Escape) waits
+    // behind nothing that a page asked for.
+    QThreadPool &lane = job->initiator().isEmpty() ? m_chosen : m_asked;
+    lane.start([this, path, gone, home = thread(), waiting = QPointer(job)] {
+        const auto wanted = [this, &gone] { return !*gone && !m_ending; };
+        if (!wanted())
+            return;
+        // Opened once: the file typed is the file served, whatever takes its name meanwhile.
+        DocFile file(path);
+        QByteArray type;
+        std::unique_ptr<QFile> device;
+        if (file.status() == DocFile::Status::Open) {
+            type = DocFileType::contentType(path, file.size(),
+                                            [&](qsizetype bytes) { return file.head(bytes, wanted); });
+            if (!wanted())
+                return;
+            device = file.takeDevice();
+            if (device)
+                device->moveToThread(home);
+        }
         QMetaObject::invokeMethod(
             this,
-            [path, type, waiting = std::move(waiting)] {
+            [path, type, status = file.status(), device = std::move(device), waiting]() mutable {
                 if (!waiting)
                     return;
-                auto *file = new QFile(path, waiting);
-                if (type.isEmpty() || !file->open(QIODevice::ReadOnly)) {
+                if (device) {
+                    // The engine reads it while the job lasts, and leaves its deletion to the program.
+                    device->setParent(waiting);
+                    waiting->reply(type, device.release());
+                } else if (status == DocFile::Status::Unreadable) {
+                    failUnreadable(waiting, path);
+                } else {
                     waiting->fail(QWebEngineUrlRequestJob::UrlNotFound);
-                    return;
                 }
-                waiting->reply(type, file);
             },
             Qt::QueuedConnection);
     });
+}
+
+void DocSchemeHandler::failUnreadable(QWebEngineUrlRequestJob *job, const QString &barring)
+{
+    // Its permissions, not its absence: said so, as the engine says of a file: page.
+    qCWarning(lcViewer, "cannot read %s: this user has no permission to read %s",
+              qPrintable(shortAddress(job->requestUrl())), qPrintable(barring));
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
 }

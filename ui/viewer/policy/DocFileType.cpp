@@ -2,7 +2,6 @@
 
 #include "CharsetDeclaration.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -19,7 +18,8 @@ const QMimeDatabase &types()
     return database;
 }
 
-QString typeOf(QStringView fileName, QByteArrayView head)
+// The type the name alone gives, or nothing where it says nothing useful.
+QString typeByName(QStringView fileName)
 {
     const QString suffix = QFileInfo(fileName.toString()).suffix().toLower();
     // Server-side-include pages: the engine's own list has them, the desktop's does not.
@@ -31,12 +31,27 @@ QString typeOf(QStringView fileName, QByteArrayView head)
         if (!byName.isDefault())
             return byName.name();
     }
+    return {};
+}
+
+QString typeOf(QStringView fileName, QByteArrayView head)
+{
+    if (QString byName = typeByName(fileName); !byName.isEmpty())
+        return byName;
     if (head.isEmpty())
         return QStringLiteral("text/plain");
     // By content, the engine finds images and other binary types, but never a page to render: HTML,
     // XML or SVG, and with it their scripts, show as text.
     const QMimeType byContent = types().mimeTypeForData(head.toByteArray());
     return byContent.inherits(QStringLiteral("text/plain")) ? QStringLiteral("text/plain") : byContent.name();
+}
+
+// What the view shows as text, and so is checked for its character set; style sheets and scripts
+// take the encoding of their page.
+bool isDocument(const QString &type)
+{
+    return type.startsWith(QLatin1String("text/")) && type != QLatin1String("text/css")
+           && type != QLatin1String("text/javascript");
 }
 
 bool hasByteOrderMark(QByteArrayView content)
@@ -50,19 +65,23 @@ QByteArray DocFileType::contentType(QStringView fileName, QByteArrayView content
 {
     const QString type = typeOf(fileName, content.first(std::min(content.size(), sniffSize)));
     QByteArray result = type.toUtf8();
-    // What the view shows as text; style sheets and scripts take the encoding of their page.
-    const bool document = type.startsWith(QLatin1String("text/")) && type != QLatin1String("text/css")
-                          && type != QLatin1String("text/javascript");
-    if (document && content.size() < readSize && !hasByteOrderMark(content)
+    if (isDocument(type) && content.size() < readSize && !hasByteOrderMark(content)
         && !(type == QLatin1String("text/html") && CharsetDeclaration::foundIn(content)) && content.isValidUtf8())
         result += "; charset=utf-8";
     return result;
 }
 
-QByteArray DocFileType::contentTypeOfFile(const QString &path)
+QByteArray DocFileType::contentType(QStringView fileName, qint64 size, const Reader &read)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return contentType(path, file.read(readSize));
+    // A file too big to be checked for UTF-8 is typed by its name, or else by its start, alone.
+    const bool checkable = size < readSize;
+    const QString byName = typeByName(fileName);
+    if (!byName.isEmpty())
+        return isDocument(byName) && checkable ? contentType(fileName, read(readSize)) : byName.toUtf8();
+    const QByteArray head = read(sniffSize);
+    const QString byContent = typeOf(fileName, head);
+    if (!isDocument(byContent) || !checkable)
+        return byContent.toUtf8();
+    // A head shorter than asked for is the whole file.
+    return contentType(fileName, head.size() < sniffSize ? head : read(readSize));
 }

@@ -1,7 +1,12 @@
 #include "DocFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -15,6 +20,25 @@ QString folderPath(const QString &path)
 bool holds(const QString &folder, const QString &path)
 {
     return folder == QLatin1String("/") || path.startsWith(folder + QLatin1Char('/'));
+}
+
+// What stops this user from reaching `path`: a folder on the way they may not search, or a link on
+// the way to a place they may not reach; nothing when the path is simply not there.
+QString barredOnTheWay(const QString &path)
+{
+    QString reached = QStringLiteral("/");
+    for (const QString &name : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString next = reached == QLatin1String("/") ? reached + name : reached + QLatin1Char('/') + name;
+        struct stat status {
+        };
+        if (::stat(QFile::encodeName(next).constData(), &status) != 0) {
+            if (errno != EACCES)
+                return {};
+            return ::lstat(QFile::encodeName(next).constData(), &status) == 0 ? next : reached;
+        }
+        reached = next;
+    }
+    return {};
 }
 
 } // namespace
@@ -93,7 +117,7 @@ DocFolders::Access DocFolders::locate(const QUrl &served, QString *path) const
 {
     QString real;
     const Access found = access(served, &real);
-    if (found == Access::Served)
+    if (found == Access::Served || found == Access::Unreadable)
         *path = real;
     return found;
 }
@@ -105,9 +129,14 @@ DocFolders::Access DocFolders::access(const QUrl &served, QString *real) const
         return Access::Missing;
     // The engine resolves "../" before it asks, so the path stays in the folder; links may not.
     const QString named = QDir::cleanPath(*folder + served.path());
-    const QFileInfo file(named);
-    if (!holds(*folder, named) || !file.isFile())
+    if (!holds(*folder, named))
         return Access::Missing;
+    const QFileInfo file(named);
+    if (!file.isFile()) {
+        // Not "not found" where it may be there, out of this user's reach.
+        *real = barredOnTheWay(named);
+        return real->isEmpty() ? Access::Missing : Access::Unreadable;
+    }
     *real = file.canonicalFilePath();
     if (!holds(folderPath(*folder), *real))
         return Access::Outside;

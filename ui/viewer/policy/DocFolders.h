@@ -32,11 +32,12 @@ public:
     // Whether `page` is served from the folder of the served address.
     static bool sameFolder(const QUrl &served, const QUrl &page);
 
-    enum class Access { Served, Missing, Outside, Elsewhere };
-    // The local file that a served address names, in `path`. Outside: it exists, but only by
-    // leaving its folder (a link pointing out of it). Elsewhere: it is in the folder, but another
-    // folder holding it, deeper (or the same, named first), has a host of its own, the only one
-    // it is served under.
+    enum class Access { Served, Missing, Unreadable, Outside, Elsewhere };
+    // The local file that a served address names, in `path`. Unreadable: this user may not reach
+    // it; `path` is what bars the way (a folder they may not search, or a link to a place they may
+    // not reach). Outside: it exists, but only by leaving its folder (a link pointing out of it).
+    // Elsewhere: it is in the folder, but another folder holding it, deeper (or the same, named
+    // first), has a host of its own, the only one it is served under.
     Access locate(const QUrl &served, QString *path) const;
 
 private:
