@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -193,6 +194,21 @@ private slots:
         QVERIFY(device);
         QCOMPARE(device->readAll(), content);
         QVERIFY(!file.takeDevice());
+    }
+
+    // A folder on the way swapped for a link leads the opening elsewhere, which its real path shows.
+    void aFileOpenedThroughALinkNamesWhereItLies()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("elsewhere")));
+        const QString target = QFileInfo(folder.filePath(QStringLiteral("elsewhere/page.html"))).absoluteFilePath();
+        QVERIFY(written(target, "<p>elsewhere</p>"));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("elsewhere")), folder.filePath(QStringLiteral("docs"))));
+
+        DocFile file(folder.filePath(QStringLiteral("docs/page.html")));
+        QCOMPARE(file.status(), DocFile::Status::Open);
+        QCOMPARE(file.realPath(), QFileInfo(target).canonicalFilePath());
+        QVERIFY(DocFile(folder.filePath(QStringLiteral("nothing.html"))).realPath().isEmpty());
     }
 
     // Opened, a named pipe would wait for a writer, and hold whoever opened it.

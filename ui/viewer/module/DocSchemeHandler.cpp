@@ -55,11 +55,7 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    // Who asks is all the handler knows of the page; a page without an origin of its own, or the
-    // program, asks for the folder.
-    const QUrl asking = job->initiator().isEmpty() ? job->requestUrl() : job->initiator();
-    const auto tells
-        = [page = RefusalLog::pageOf(asking)](const char *rule) { return RefusalLog::viewer().first(page, rule); };
+    const auto tells = [page = pageAsking(job)](const char *rule) { return RefusalLog::viewer().first(page, rule); };
     if (!DocFolders::readableFrom(job->requestUrl(), job->initiator())) {
         if (tells("another folder's reader"))
             qCWarning(lcViewer, "refused %s to %s: a documentation folder is read by its own pages only",
@@ -109,7 +105,9 @@ void DocSchemeHandler::serve(QWebEngineUrlRequestJob *job, const QString &path)
         DocFile file(path);
         QByteArray type;
         std::unique_ptr<QFile> device;
-        if (file.status() == DocFile::Status::Open) {
+        // `path` was found inside its folder, links resolved; a folder on the way swapped for a link
+        // since then would lead the opening elsewhere.
+        if (file.status() == DocFile::Status::Open && file.realPath() == path) {
             type = DocFileType::contentType(path, file.size(),
                                             [&](qsizetype bytes) { return file.head(bytes, wanted); });
             if (!wanted())
@@ -140,7 +138,15 @@ void DocSchemeHandler::serve(QWebEngineUrlRequestJob *job, const QString &path)
 void DocSchemeHandler::failUnreadable(QWebEngineUrlRequestJob *job, const QString &barring)
 {
     // Its permissions, not its absence: said so, as the engine says of a file: page.
-    qCWarning(lcViewer, "cannot read %s: this user has no permission to read %s",
-              qPrintable(shortAddress(job->requestUrl())), qPrintable(barring));
+    if (RefusalLog::viewer().first(pageAsking(job), "unreadable"))
+        qCWarning(lcViewer, "cannot read %s: this user has no permission to read %s",
+                  qPrintable(shortAddress(job->requestUrl())), qPrintable(barring));
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
+}
+
+QString DocSchemeHandler::pageAsking(const QWebEngineUrlRequestJob *job)
+{
+    // Who asks is all the handler knows of the page; a page without an origin of its own, or the
+    // program, asks for the folder.
+    return RefusalLog::pageOf(job->initiator().isEmpty() ? job->requestUrl() : job->initiator());
 }

@@ -35,6 +35,8 @@ private:
     void serve(QWebEngineUrlRequestJob *job, const QString &path);
     // `barring`: what this user may not read on the way to the file, or the file itself.
     static void failUnreadable(QWebEngineUrlRequestJob *job, const QString &barring);
+    // The name the refusal log knows the asking page by.
+    static QString pageAsking(const QWebEngineUrlRequestJob *job);
 
     DocFolders m_folders;
     std::atomic<bool> m_ending = false; // once set, no file is read any more

@@ -66,6 +66,16 @@ QByteArray DocFile::head(qsizetype bytes, const std::function<bool()> &wanted) c
     return content;
 }
 
+QString DocFile::realPath() const
+{
+    if (m_descriptor < 0)
+        return {};
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_descriptor);
+    char target[4096];
+    const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+    return size > 0 && size_t(size) < sizeof target ? QFile::decodeName(QByteArray(target, size)) : QString();
+}
+
 std::unique_ptr<QFile> DocFile::takeDevice()
 {
     auto device = std::make_unique<QFile>();

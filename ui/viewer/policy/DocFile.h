@@ -28,6 +28,9 @@ public:
     Status status() const { return m_status; }
     // Its size as it was opened.
     qint64 size() const { return m_size; }
+    // Where the file opened lies, links resolved as the opening resolved them; empty when it is not
+    // open. A folder swapped for a link on the way shows here.
+    QString realPath() const;
 
     // The file's first `bytes` (all of it where it is shorter), read in steps; fewer once `wanted`,
     // asked before each step, says no.
