@@ -2,7 +2,7 @@
 # Installs what is missing, builds quorl and starts it. The documentation addresses QUORL_LANGDOC,
 # QUORL_MBSDOC and QUORL_EINDOC, those set in the environment, go to the build, which keeps them in
 # build/ for later builds until given again, and checks them. Only the program and its viewer module
-# are built; scripts/test.sh builds the rest in the same folder.
+# are built; scripts/test.sh builds and tests in folders of its own, with the default addresses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

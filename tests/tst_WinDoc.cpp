@@ -56,9 +56,13 @@ constexpr char freshProcess[] = "QUORL_TST_WINDOC_FRESH_PROCESS";
 // For what only a process that has shown no page can tell, and what leaves the engine unusable.
 bool passesInAFreshProcess(QByteArray *output)
 {
+    // Its temporary files go in a folder of this process's, which outlives it: one that hangs is
+    // killed as `fresh` goes, and one that crashes ends, before either can remove its own.
+    QTemporaryDir temporary;
     QProcess fresh;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(freshProcess), QStringLiteral("1"));
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
     fresh.setProcessEnvironment(environment);
     fresh.setProcessChannelMode(QProcess::MergedChannels);
     fresh.start(QCoreApplication::applicationFilePath(), {QLatin1String(QTest::currentTestFunction())});
@@ -123,9 +127,10 @@ QWidget *viewOf(QWidget *window)
     return window ? window->findChild<QWidget *>(QStringLiteral("Docviewer")) : nullptr;
 }
 
+// The views below may be missing where a test has already failed: the test goes on to report it.
 QUrl urlOf(QWidget *view)
 {
-    return view->property("url").toUrl();
+    return view ? view->property("url").toUrl() : QUrl();
 }
 
 // The file name of the page the view shows.
@@ -136,7 +141,7 @@ QString pageOf(QWidget *view)
 
 QString titleOf(QWidget *view)
 {
-    return view->property("title").toString();
+    return view ? view->property("title").toString() : QString();
 }
 
 // Waits until the view shows the page named `page`, loaded (or failed, when `loads` is false)
@@ -184,6 +189,8 @@ bool titleBecomes(QWidget *view, const QString &title)
 // The process of the page the view shows.
 qint64 renderProcessOf(QWidget *view)
 {
+    if (!view)
+        return 0;
     const QList<QObject *> children = view->findChildren<QObject *>();
     const auto page = std::find_if(children.cbegin(), children.cend(),
                                    [](QObject *child) { return child->inherits("QWebEnginePage"); });
@@ -2002,8 +2009,10 @@ private slots:
 
         MessageLog log;
         window = display(address);
+        QVERIFY(window);
         QWidget *view = viewOf(window);
         auto *note = window->findChild<QLabel *>(QStringLiteral("pageStoppedLabel"));
+        QVERIFY(note);
         // Said at once, in one line naming the address and why, and over the view.
         QCOMPARE(log.ownLines(), QStringList{QStringLiteral("cannot show \"%1\": %2").arg(address, why)});
         QVERIFY(note->isVisible());
