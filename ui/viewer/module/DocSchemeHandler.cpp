@@ -146,7 +146,8 @@ void DocSchemeHandler::failUnreadable(QWebEngineUrlRequestJob *job, const QStrin
 
 QString DocSchemeHandler::pageAsking(const QWebEngineUrlRequestJob *job)
 {
-    // Who asks is all the handler knows of the page; a page without an origin of its own, or the
-    // program, asks for the folder.
-    return RefusalLog::pageOf(job->initiator().isEmpty() ? job->requestUrl() : job->initiator());
+    // Who asks is all the handler knows of the page; a page without an origin of its own (a data:
+    // page, whose origin is "null"), or the program, asks for the folder.
+    const QString asking = RefusalLog::pageOf(job->initiator());
+    return asking.isEmpty() ? RefusalLog::pageOf(job->requestUrl()) : asking;
 }

@@ -103,7 +103,7 @@ ViewerPage::ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject 
 
 ViewerPage::~ViewerPage()
 {
-    pageLeft();
+    tellRepeats(m_shownPage);
 }
 
 void ViewerPage::loadChosen(const QUrl &address)
@@ -275,9 +275,8 @@ bool ViewerPage::tells(const char *rule) const
     return RefusalLog::viewer().first(RefusalLog::pageOf(shownAddress()), rule);
 }
 
-void ViewerPage::pageLeft()
+void ViewerPage::tellRepeats(const QString &page)
 {
-    const QString page = std::exchange(m_shownPage, {});
     if (page.isEmpty())
         return;
     if (const qsizetype untold = RefusalLog::viewer().pageBegins(page))
@@ -287,11 +286,10 @@ void ViewerPage::pageLeft()
 
 void ViewerPage::documentShown()
 {
-    // The page left is done with, and the one shown begins afresh.
-    pageLeft();
-    m_shownPage = RefusalLog::pageOf(shownAddress());
-    pageLeft();
-    m_shownPage = RefusalLog::pageOf(shownAddress());
+    // The page left is done with, and the one shown begins afresh, also where its origin was refused
+    // something before (by the folder's handler, say).
+    tellRepeats(std::exchange(m_shownPage, RefusalLog::pageOf(shownAddress())));
+    tellRepeats(m_shownPage);
     m_shownLives = true;
     m_gate.shown();
     // Made by the navigation under way: the page being left makes none by giving itself an address,
