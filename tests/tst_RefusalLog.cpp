@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(answers, told);
     }
 
-    void aPageBeginningAgainIsToldAfreshWithTheRepeatsLeftUntold()
+    void theRepeatsLeftUntoldAreCountedOnceAPageGoesOnOrEnds()
     {
         const QString page = QStringLiteral("quorl-doc://page1");
         const QString other = QStringLiteral("quorl-doc://page2");
@@ -59,12 +59,19 @@ private slots:
         log.first(other, scheme);
         log.first(other, scheme);
 
-        QCOMPARE(log.pageBegins(page), 5);
+        // A new document of the same origin: counted afresh, nothing told again.
+        QCOMPARE(log.pageGoesOn(page), 5);
+        QVERIFY(!log.first(page, scheme));
+        QCOMPARE(log.pageGoesOn(page), 1);
+        QCOMPARE(log.pageGoesOn(page), 0);
+        // Left for another page: told afresh should it come again.
+        log.first(page, folder);
+        QCOMPARE(log.pageEnds(page), 1);
         QVERIFY(log.first(page, scheme));
-        QCOMPARE(log.pageBegins(page), 0);
+        QCOMPARE(log.pageEnds(page), 0);
         // The other page goes on as it was.
         QVERIFY(!log.first(other, scheme));
-        QCOMPARE(log.pageBegins(other), 2);
+        QCOMPARE(log.pageEnds(other), 2);
     }
 
     void aPageIsNamedByItsOrigin_data()

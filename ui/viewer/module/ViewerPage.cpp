@@ -103,7 +103,7 @@ ViewerPage::ViewerPage(std::function<void(const QUrl &)> openInBrowser, QObject 
 
 ViewerPage::~ViewerPage()
 {
-    tellRepeats(m_shownPage);
+    tellRepeats(m_shownPage, RefusalLog::viewer().pageEnds(m_shownPage));
 }
 
 void ViewerPage::loadChosen(const QUrl &address)
@@ -275,21 +275,26 @@ bool ViewerPage::tells(const char *rule) const
     return RefusalLog::viewer().first(RefusalLog::pageOf(shownAddress()), rule);
 }
 
-void ViewerPage::tellRepeats(const QString &page)
+void ViewerPage::tellRepeats(const QString &page, qsizetype untold)
 {
-    if (page.isEmpty())
-        return;
-    if (const qsizetype untold = RefusalLog::viewer().pageBegins(page))
+    if (untold > 0)
         qCWarning(lcViewer, "refused %lld more actions of the page of %s, as told above", qlonglong(untold),
                   qPrintable(page));
 }
 
 void ViewerPage::documentShown()
 {
-    // The page left is done with, and the one shown begins afresh, also where its origin was refused
-    // something before (by the folder's handler, say).
-    tellRepeats(std::exchange(m_shownPage, RefusalLog::pageOf(shownAddress())));
-    tellRepeats(m_shownPage);
+    // A page of another origin begins afresh, also where its origin was refused something before (by
+    // the folder's handler, say); one of the same origin goes on.
+    RefusalLog &refusals = RefusalLog::viewer();
+    const QString shown = RefusalLog::pageOf(shownAddress());
+    const QString left = std::exchange(m_shownPage, shown);
+    if (left == shown) {
+        tellRepeats(shown, refusals.pageGoesOn(shown));
+    } else {
+        tellRepeats(left, refusals.pageEnds(left));
+        tellRepeats(shown, refusals.pageEnds(shown));
+    }
     m_shownLives = true;
     m_gate.shown();
     // Made by the navigation under way: the page being left makes none by giving itself an address,

@@ -86,8 +86,8 @@ private:
     void displaced();
     // Whether a refusal by `rule` of what the document shown does is to be logged: once per page.
     bool tells(const char *rule) const;
-    // Logs how many refusals of `page` were not, and forgets them.
-    static void tellRepeats(const QString &page);
+    // Logs that `untold` refusals of `page` were not.
+    static void tellRepeats(const QString &page, qsizetype untold);
     void documentShown();
     void loadEnded(const QWebEngineLoadingInfo &loading);
     void settle(bool shownOrFailed);

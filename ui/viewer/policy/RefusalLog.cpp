@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 RefusalLog &RefusalLog::viewer()
 {
     static RefusalLog log;
@@ -30,10 +32,20 @@ bool RefusalLog::first(const QString &page, const char *rule)
     return false;
 }
 
-qsizetype RefusalLog::pageBegins(const QString &page)
+qsizetype RefusalLog::pageGoesOn(const QString &page)
 {
     qsizetype untold = 0;
-    for (const qsizetype repeats : m_told.take(page))
-        untold += repeats;
+    const auto rules = m_told.find(page);
+    if (rules == m_told.end())
+        return untold;
+    for (qsizetype &repeats : *rules)
+        untold += std::exchange(repeats, 0);
+    return untold;
+}
+
+qsizetype RefusalLog::pageEnds(const QString &page)
+{
+    const qsizetype untold = pageGoesOn(page);
+    m_told.remove(page);
     return untold;
 }
