@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -585,10 +586,11 @@ private slots:
         ViewerPreload preload(viewerModuleFile(), check, true, true);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 30000);
         preload.stop();
-        {
-            QFile answer(QString::fromLocal8Bit(pipe));
-            QVERIFY(answer.open(QIODevice::WriteOnly));
-            answer.write("yes\n");
+        // The check is let go, should it wait for its answer yet; one ended before it opened the pipe
+        // has no reader, and a blocking opening would wait for one for ever.
+        if (const int answer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); answer >= 0) {
+            QCOMPARE(::write(answer, "yes\n", 4), 4);
+            ::close(answer);
         }
         QTRY_VERIFY_WITH_TIMEOUT(preload.done(), 30000);
         QVERIFY(!preload.finish());
