@@ -55,12 +55,18 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const auto tells = [page = pageAsking(job)](const char *rule) { return RefusalLog::viewer().first(page, rule); };
-    if (!DocFolders::readableFrom(job->requestUrl(), job->initiator())) {
-        if (tells("another folder's reader"))
-            qCWarning(lcViewer, "refused %s to %s: a documentation folder is read by its own pages only",
-                      qPrintable(shortAddress(job->requestUrl())), qPrintable(shortAddress(job->initiator())));
+    // Told once per page and rule; `to`, where given, is who asked.
+    const auto refuse = [job, page = pageAsking(job)](const char *rule, const char *why, const QUrl &to = {}) {
+        if (RefusalLog::viewer().first(page, rule)) {
+            QString what = shortAddress(job->requestUrl());
+            if (!to.isEmpty())
+                what += QLatin1String(" to ") + shortAddress(to);
+            qCWarning(lcViewer, "refused %s: %s", qPrintable(what), why);
+        }
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    };
+    if (!DocFolders::readableFrom(job->requestUrl(), job->initiator())) {
+        refuse("another folder's reader", "a documentation folder is read by its own pages only", job->initiator());
         return;
     }
     QString path;
@@ -72,16 +78,10 @@ void DocSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         failUnreadable(job, path);
         return;
     case DocFolders::Access::Outside:
-        if (tells("out of the folder"))
-            qCWarning(lcViewer, "refused %s: it leads out of its documentation folder",
-                      qPrintable(shortAddress(job->requestUrl())));
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        refuse("out of the folder", "it leads out of its documentation folder");
         return;
     case DocFolders::Access::Elsewhere:
-        if (tells("in another folder"))
-            qCWarning(lcViewer, "refused %s: it lies in another documentation folder, read by its own pages only",
-                      qPrintable(shortAddress(job->requestUrl())));
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        refuse("in another folder", "it lies in another documentation folder, read by its own pages only");
         return;
     case DocFolders::Access::Served:
         break;
